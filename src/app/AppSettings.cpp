@@ -1,0 +1,47 @@
+#include "app/AppSettings.h"
+
+#include "app/Numbers.h"
+#include "app/SettingsStore.h"
+#include "app/Version.h"
+
+namespace tallyfox {
+
+std::string ReadSetting(SettingsStore& store, const std::string& appName, const std::string& section,
+                        const std::string& key) {
+    return store.Read(appName, section, key);
+}
+
+bool WriteSetting(SettingsStore& store, const std::string& appName, const std::string& section,
+                  const std::string& key, const std::string& value) {
+    return store.Write(appName, section, key, value);
+}
+
+int16_t SettingNumber(const std::string& text) { return RoundToInt16(ReadLeadingNumber(text)); }
+
+bool SettingBoolean(const std::string& text) { return ReadLeadingNumber(text) == 1.0; }
+
+AppSettings ReadAppSettings(SettingsStore& store) {
+    AppSettings s;
+    auto readNumber = [&](const char* key, int16_t fallback) {
+        int16_t value = SettingNumber(ReadSetting(store, kProductName, kSettingsSection, key));
+        if (value == 0) {
+            value = fallback;
+            WriteSetting(store, kProductName, kSettingsSection, key, std::to_string(fallback));
+            return std::pair{value, true};
+        }
+        return std::pair{value, false};
+    };
+    s.BoxMinWidth = readNumber("BoxMinWidth", kDefaultBoxMinWidth).first;
+    s.BoxMaxWidth = readNumber("BoxMaxWidth", kDefaultBoxMaxWidth).first;
+    s.BoxMinHeight = readNumber("BoxMinHeight", kDefaultBoxMinHeight).first;
+    s.BoxMaxHeight = readNumber("BoxMaxHeight", kDefaultBoxMaxHeight).first;
+    const auto [threshold, thresholdDefaulted] = readNumber("FillThreshold", kDefaultFillThreshold);
+    s.FillThreshold = threshold;
+    if (thresholdDefaulted) WriteSetting(store, kProductName, kSettingsSection, "DisplayDuringProcess", "1");
+    s.ProcessSingle = SettingBoolean(ReadSetting(store, kProductName, kSettingsSection, "ProcessSingle"));
+    s.DisplayDuringProcess = SettingBoolean(ReadSetting(store, kProductName, kSettingsSection, "DisplayDuringProcess"));
+    s.WorkDir = ReadSetting(store, kProductName, kSettingsSection, "WorkDir");
+    return s;
+}
+
+}  // namespace tallyfox

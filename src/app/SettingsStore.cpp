@@ -1,0 +1,57 @@
+#include "app/SettingsStore.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace tallyfox {
+
+namespace {
+
+std::unique_ptr<QSettings> Open(const std::string& filePath, const std::string& appName) {
+    if (!filePath.empty())
+        return std::make_unique<QSettings>(QString::fromStdString(filePath), QSettings::IniFormat);
+#ifdef _WIN32
+    return std::make_unique<QSettings>(
+        QString::fromStdString("HKEY_LOCAL_MACHINE\\Software\\" + appName), QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(appName));
+#endif
+}
+
+QString KeyOf(const std::string& section, const std::string& key) {
+    return QString::fromStdString(section + "/" + key);
+}
+
+}  // namespace
+
+std::unique_ptr<QtSettingsStore> QtSettingsStore::Native() {
+    return std::unique_ptr<QtSettingsStore>(new QtSettingsStore(std::string()));
+}
+
+std::unique_ptr<QtSettingsStore> QtSettingsStore::File(const std::string& iniPath) {
+    return std::unique_ptr<QtSettingsStore>(new QtSettingsStore(iniPath));
+}
+
+std::string QtSettingsStore::Read(const std::string& appName, const std::string& section, const std::string& key) {
+    auto settings = Open(filePath_, appName);
+    const QVariant value = settings->value(KeyOf(section, key));
+    if (!value.isValid()) return {};
+    // A hand-edited INI line with a comma reads back as a list; keep its text as written.
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ").toStdString();
+    return value.toString().toStdString();
+}
+
+bool QtSettingsStore::Write(const std::string& appName, const std::string& section, const std::string& key,
+                            const std::string& value) {
+    auto settings = Open(filePath_, appName);
+    if (!settings->isWritable()) return false;
+    settings->setValue(KeyOf(section, key), QString::fromStdString(value));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+std::string QtSettingsStore::Location(const std::string& appName) const {
+    return Open(filePath_, appName)->fileName().toStdString();
+}
+
+}  // namespace tallyfox

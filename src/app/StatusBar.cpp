@@ -1,0 +1,25 @@
+#include "app/StatusBar.h"
+
+namespace tallyfox {
+
+namespace {
+int IndexOf(std::string_view key) {
+    for (size_t i = 0; i < StatusBarModel::kKeys.size(); ++i)
+        if (StatusBarModel::kKeys[i] == key) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+void StatusBarModel::SetText(std::string_view key, std::string text) {
+    const int i = IndexOf(key);
+    if (i < 0) return;
+    texts_[i] = std::move(text);
+    if (onChanged_) onChanged_(kKeys[i]);
+}
+
+std::string StatusBarModel::Text(std::string_view key) const {
+    const int i = IndexOf(key);
+    return i < 0 ? std::string() : texts_[i];
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,28 @@
+#pragma once
+// The status bar as the core sees it: keyed panels "File", "Message", "Progress" and
+// "ElapsedTime", left to right, each holding one text. The window renders it and listens for
+// changes; tests read the texts back.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tallyfox {
+
+class StatusBarModel {
+public:
+    static constexpr std::array<std::string_view, 4> kKeys{"File", "Message", "Progress", "ElapsedTime"};
+
+    // Sets a panel's text; an unknown key is ignored.
+    void SetText(std::string_view key, std::string text);
+    std::string Text(std::string_view key) const;
+
+    // Called with the panel's key after every change.
+    void SetOnChanged(std::function<void(std::string_view key)> onChanged) { onChanged_ = std::move(onChanged); }
+
+private:
+    std::array<std::string, 4> texts_;
+    std::function<void(std::string_view)> onChanged_;
+};
+
+}  // namespace tallyfox

@@ -1,0 +1,49 @@
+#pragma once
+// The run-time state of the main window, in one place: the working folders, the settings record,
+// the status bar, the logs and the flags of the modes. The window owns one Workbench and passes it
+// by reference to the procedures of every layer; the headless front end and the tests own one too.
+#include <cstdint>
+#include <string>
+
+#include "app/ActivityLog.h"
+#include "app/AppSettings.h"
+#include "app/Clock.h"
+#include "app/StatusBar.h"
+#include "app/WorkFolders.h"
+#include "imaging/PageBitmap.h"
+
+namespace tallyfox {
+
+class Prompter;
+class SettingsStore;
+
+struct Workbench {
+    Workbench(Prompter& prompter, const Clock& clock, SettingsStore& store)
+        : prompter(prompter), clock(clock), store(store), log(clock, statusBar) {}
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    Prompter& prompter;
+    const Clock& clock;
+    SettingsStore& store;
+
+    AppSettings settings;
+    WorkFolders folders;
+    StatusBarModel statusBar;
+    ActivityLog log;
+
+    PageBitmap page;
+    std::string CurrentImagePath;
+
+    int16_t BoxSpanLimitX = 0;
+    int16_t BoxSpanLimitY = 0;
+    bool ImagingAvailable = false;
+
+    bool ReviewMode = false;
+    bool RunInProgress = false;
+    bool StopRequested = false;
+    bool FormModified = false;
+    std::string CurrentForm;
+};
+
+}  // namespace tallyfox

@@ -1,0 +1,63 @@
+#include "imaging/PageBitmap.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+
+#include "app/Failure.h"
+#include "app/Numbers.h"
+
+namespace tallyfox {
+
+void ImageHandle::reset(FIBITMAP* bitmap) {
+    if (bitmap_ && bitmap_ != bitmap) FreeImage_Unload(bitmap_);
+    bitmap_ = bitmap;
+}
+
+void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
+    // Sizes are checked before anything is allocated, so a page beyond 16 bits leaves the old
+    // matrix as it was.
+    CheckedInt16(width);
+    CheckedInt16(height);
+    const int16_t paddedWidth = CheckedInt16(8LL * pitch);
+    page.PageWidth = width;
+    page.PageHeight = height;
+    page.PagePitch = static_cast<int16_t>(pitch);
+    page.PaddedWidth = paddedWidth;
+    page.InkMatrix.assign(static_cast<size_t>(paddedWidth) * height, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* line = bits + static_cast<size_t>(y) * pitch;
+        uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * paddedWidth;
+        for (int32_t i = 0; i < pitch; ++i) {
+            const uint8_t byte = line[i];
+            if (byte == 0) continue;
+            uint8_t* cell = row + 8 * i;
+            for (int k = 0; k < 8; ++k) cell[k] = (byte >> (7 - k)) & 1;
+        }
+    }
+}
+
+void FillInkMatrix(PageBitmap& page) {
+    FIBITMAP* dib = page.ImageHandle.get();
+    if (!dib) throw Failure("No page image is loaded.");
+    if (FreeImage_GetBPP(dib) != 1) throw Failure("The page image is not one bit per pixel.");
+    FillInkMatrixFromBits(page, FreeImage_GetBits(dib), static_cast<int32_t>(FreeImage_GetWidth(dib)),
+                          static_cast<int32_t>(FreeImage_GetHeight(dib)), static_cast<int32_t>(FreeImage_GetPitch(dib)));
+}
+
+int16_t CountInk(const PageBitmap& page, int16_t yA, int16_t xA, int16_t yB, int16_t xB, bool useWork) {
+    const int y0 = std::max<int>(0, std::min(yA, yB));
+    const int y1 = std::min<int>(page.PageHeight - 1, std::max(yA, yB));
+    const int x0 = std::max<int>(0, std::min(xA, xB));
+    const int x1 = std::min<int>(page.PageWidth - 1, std::max(xA, xB));
+    const std::vector<uint8_t>& m = useWork ? page.WorkMatrix : page.InkMatrix;
+    if (y0 > y1 || x0 > x1 || m.empty()) return 0;
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t* row = m.data() + static_cast<size_t>(y) * page.PaddedWidth;
+        for (int x = x0; x <= x1; ++x) count += row[x];
+    }
+    return CheckedInt16(count);
+}
+
+}  // namespace tallyfox
