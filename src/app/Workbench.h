@@ -8,6 +8,7 @@
 #include "app/ActivityLog.h"
 #include "app/AppSettings.h"
 #include "app/Clock.h"
+#include "app/ProgressBar.h"
 #include "app/StatusBar.h"
 #include "app/WorkFolders.h"
 #include "imaging/PageBitmap.h"
@@ -30,6 +31,7 @@ struct Workbench {
     AppSettings settings;
     WorkFolders folders;
     StatusBarModel statusBar;
+    ProgressBarModel progress;
     ActivityLog log;
 
     PageBitmap page;

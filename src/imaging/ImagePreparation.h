@@ -1,0 +1,37 @@
+#pragma once
+// Decoding and preparing page images with FreeImage, shared by the image reader, box detection,
+// profile creation and the thumbnails, so that every copy the program makes follows one rule:
+// after preparation the bitmap has one bit per pixel, bit 1 is a dark pixel, and its palette says
+// so (entry 0 white, entry 1 black). A copy written from it is a true min-is-white Group 4 TIFF.
+#include <filesystem>
+#include <string>
+
+#include "imaging/ImageHandle.h"
+
+namespace tallyfox {
+
+// The six kinds of image the program reads, by extension (any letter case): TIF, PNG, JPG, GIF,
+// PCX, BMP. Other extensions give ImageKind::Unknown.
+enum class ImageKind { Unknown, Tif, Png, Jpg, Gif, Pcx, Bmp };
+ImageKind ImageKindOf(const std::filesystem::path& file);
+
+// Decodes `file` with the FreeImage format of `kind` (Unknown decodes as TIFF), flags 0. Returns an
+// empty handle when FreeImage cannot decode it; FreeImage's own message is then in LastImageError().
+ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind);
+
+// FreeImage's latest error message (routed from FreeImage_SetOutputMessage), cleared by the call.
+std::string TakeLastImageError();
+// Installs the FreeImage message handler once (idempotent); DecodeImage calls it too.
+void InstallFreeImageHandlers();
+
+// Makes a one-bit bitmap's bit 1 the dark pixel: inverts exactly when palette entry 1 is lighter
+// than entry 0, then sets the palette to (white, black). Does nothing to other bit depths.
+void NormaliseOneBit(ImageHandle& bitmap);
+
+// A one-bit copy of any bitmap by FreeImage_Threshold at `level`, normalised as above.
+ImageHandle ThresholdToOneBit(const ImageHandle& bitmap, int level = 128);
+
+// Writes a normalised one-bit bitmap as a Group 4 TIFF (Failure when saving fails).
+void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file);
+
+}  // namespace tallyfox

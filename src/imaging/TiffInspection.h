@@ -1,0 +1,45 @@
+#pragma once
+// TIFF inspection on libtiff: the compression of a file as the program's compression code, the
+// page count, and deleting and appending pages of a multi-page file.
+//
+// Compression codes: 1 none, 2 CCITT Group 3 one-dimensional, 3 modified Huffman (CCITT RLE),
+// 4 PackBits, 5 CCITT Group 4, 9 LZW. These six are "accepted": such a file is read as it is.
+// Every other compression (Group 3 two-dimensional, JPEG, Deflate, ...) and a file libtiff cannot
+// open have no accepted code (0).
+#include <filesystem>
+#include <string>
+
+namespace tallyfox {
+
+inline constexpr int kCompressionNotAccepted = 0;
+
+// The code of the first page of `file`, or kCompressionNotAccepted.
+int TiffCompressionCode(const std::filesystem::path& file);
+bool IsAcceptedCompression(int code);
+
+// The inspection component: pointed at one file at a time; remembers what it last reported.
+class TiffInspector {
+public:
+    // Points at `file` and reads its compression code and page count (0 / 0 when unreadable).
+    void SetImage(const std::filesystem::path& file);
+    const std::filesystem::path& Image() const { return image_; }
+    int Compression() const { return compression_; }
+    int PageCount() const { return pageCount_; }
+    // Removes `count` pages starting at the 1-based page `first` (Failure on a bad range or I/O).
+    void DeletePages(int first, int count);
+    // Appends every page of `source` to the end of the file pointed at (created when missing).
+    void AppendPages(const std::filesystem::path& source);
+
+private:
+    std::filesystem::path image_;
+    int compression_ = kCompressionNotAccepted;
+    int pageCount_ = 0;
+};
+
+// Installs libtiff's warning and error handlers once, so its messages never reach the terminal;
+// errors are kept for the failure description (LastTiffError).
+void InstallTiffHandlers();
+// The latest libtiff error message of this thread, cleared by the call.
+std::string TakeLastTiffError();
+
+}  // namespace tallyfox
