@@ -12,6 +12,7 @@
 #include "app/StatusBar.h"
 #include "app/WorkFolders.h"
 #include "imaging/PageBitmap.h"
+#include "imaging/TiffInspection.h"
 
 namespace tallyfox {
 
@@ -35,6 +36,8 @@ struct Workbench {
     ActivityLog log;
 
     PageBitmap page;
+    TiffInspector ImgAdmin1;  // inspects the image being read
+    TiffInspector ImgAdmin2;  // inspects the blank form of a profile being made
     std::string CurrentImagePath;
 
     int16_t BoxSpanLimitX = 0;
