@@ -13,24 +13,24 @@ struct CliRun {
     std::string out, err;
 };
 
-CliRun Run(std::vector<std::string> args) {
+CliRun RunTool(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int code = RunCli(args, out, err);
     return {code, out.str(), err.str()};
 }
 
 TEST(CliOptions, HelpAndVersion) {
-    const CliRun help = Run({"--help"});
+    const CliRun help = RunTool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("Usage: tallyfox-cli"), std::string::npos);
-    const CliRun version = Run({"--version"});
+    const CliRun version = RunTool({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("Tallyfox CheckBoxes ", 0), 0u) << version.out;
 }
 
 TEST(CliOptions, UsageErrorsExitTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--settings"}, {"frobnicate"}, {"--settings", "x.ini"}}) {
-        const CliRun r = Run(args);
+        const CliRun r = RunTool(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);
         EXPECT_TRUE(r.out.empty());
