@@ -4,6 +4,7 @@
 // by reference to the procedures of every layer; the headless front end and the tests own one too.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/ActivityLog.h"
 #include "app/AppSettings.h"
@@ -13,6 +14,7 @@
 #include "app/WorkFolders.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
+#include "profiles/Profile.h"
 
 namespace tallyfox {
 
@@ -39,6 +41,10 @@ struct Workbench {
     TiffInspector ImgAdmin1;  // inspects the image being read
     TiffInspector ImgAdmin2;  // inspects the blank form of a profile being made
     std::string CurrentImagePath;
+
+    std::vector<Profile> Profiles;  // the profile list, in folder-listing order
+    int16_t ActiveCount = 0;
+    ::tallyfox::OpenProfile OpenProfile;
 
     int16_t BoxSpanLimitX = 0;
     int16_t BoxSpanLimitY = 0;

@@ -1,0 +1,60 @@
+// Builds and parses the box-list text. Each box line is printed by pugixml from a one-element
+// scratch document, so names are escaped by the XML library (quote, ampersand, angle brackets and
+// control characters become references) and attributes keep the order ID, L, T, R, B, Name.
+#include "profiles/BoxListText.h"
+
+#include <sstream>
+
+#include "app/Failure.h"
+#include "profiles/ProfileXml.h"
+
+namespace tallyfox {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// One "<OMR .../>" line without its line end.
+std::string BoxLine(const BoxListItem& box) {
+    pugi::xml_document scratch;
+    pugi::xml_node omr = scratch.append_child("OMR");
+    omr.append_attribute("ID") = box.ID;
+    omr.append_attribute("L") = box.L;
+    omr.append_attribute("T") = box.T;
+    omr.append_attribute("R") = box.R;
+    omr.append_attribute("B") = box.B;
+    omr.append_attribute("Name") = box.Name.c_str();
+    std::ostringstream line;
+    omr.print(line, "", pugi::format_raw, pugi::encoding_utf8);
+    return line.str();
+}
+
+}  // namespace
+
+std::string BuildBoxListText(int16_t count, const std::vector<BoxListItem>& boxes, bool leadingEmptyLine) {
+    std::string text;
+    if (leadingEmptyLine) text += kLineEnd;
+    text += "<OMRs Count=\"" + std::to_string(count) + "\">" + kLineEnd;
+    for (const BoxListItem& box : boxes) text += BoxLine(box) + kLineEnd;
+    text += std::string("</OMRs>") + kLineEnd;
+    return text;
+}
+
+BoxList ParseBoxListText(const std::string& text) {
+    pugi::xml_document fragment;
+    const pugi::xml_node omrs = ParseBoxListFragment(fragment, text);
+    BoxList list;
+    list.Count = ReadNumberAttribute(omrs, "Count", "the OMRs element");
+    const std::vector<pugi::xml_node> elements = BoxElements(omrs);
+    list.Boxes.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const std::string what = BoxWhat(i);
+        BoxListItem box;
+        box.ID = ReadNumberAttribute(elements[i], "ID", what);
+        ReadBoxAttributes(elements[i], what, box);
+        list.Boxes.push_back(std::move(box));
+    }
+    return list;
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,133 @@
+// Reading and writing profile files with pugixml. Reading takes the first node as the root and
+// ignores whitespace between elements; writing stores UTF-8 without declaration, indented by tabs,
+// through a temporary file in the same folder that is renamed over the old file only once it has
+// been written completely.
+#include "profiles/ProfileFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "profiles/ProfileXml.h"
+
+namespace tallyfox {
+
+namespace {
+
+constexpr unsigned kWriteFlags = pugi::format_indent | pugi::format_no_declaration;
+
+pugi::xml_node RootOf(pugi::xml_document& xml) {
+    pugi::xml_node root = xml.first_child();
+    if (root.type() != pugi::node_element) throw Failure("The profile document has no root element");
+    return root;
+}
+
+}  // namespace
+
+ProfileDocument::ProfileDocument() : xml_(std::make_unique<pugi::xml_document>()) {}
+ProfileDocument::~ProfileDocument() = default;
+ProfileDocument::ProfileDocument(ProfileDocument&& other) noexcept
+    : xml_(std::exchange(other.xml_, std::make_unique<pugi::xml_document>())) {}
+ProfileDocument& ProfileDocument::operator=(ProfileDocument&& other) noexcept {
+    if (this != &other) xml_.swap(other.xml_);
+    other.Clear();
+    return *this;
+}
+
+ProfileDocument ProfileDocument::Create(const ProfileHeader& header) {
+    ProfileDocument document;
+    pugi::xml_node root = document.xml_->append_child("Tallyfox");
+    root.append_attribute("Profile") = header.Profile.c_str();
+    root.append_attribute("Image") = header.Image.c_str();
+    root.append_attribute("DPI_X") = header.DPI_X;
+    root.append_attribute("DPI_Y") = header.DPI_Y;
+    root.append_attribute("Active") = header.Active ? "1" : "0";
+    return document;
+}
+
+bool ProfileDocument::Empty() const { return !xml_->first_child(); }
+
+void ProfileDocument::Clear() { xml_->reset(); }
+
+std::string ProfileDocument::RootAttribute(const std::string& name) const {
+    return xml_->first_child().attribute(name.c_str()).value();
+}
+
+void ProfileDocument::SetRootAttribute(const std::string& name, const std::string& value) {
+    pugi::xml_node root = RootOf(*xml_);
+    pugi::xml_attribute attr = root.attribute(name.c_str());
+    if (!attr) attr = root.append_attribute(name.c_str());
+    attr.set_value(value.c_str());
+}
+
+void ProfileDocument::AppendBoxList(const std::string& boxListText) {
+    pugi::xml_node root = RootOf(*xml_);
+    pugi::xml_document fragment;
+    const pugi::xml_node omrs = ParseBoxListFragment(fragment, boxListText);
+    root.append_copy(omrs);
+}
+
+void ProfileDocument::ReplaceBoxList(const std::string& boxListText) {
+    pugi::xml_node root = RootOf(*xml_);
+    pugi::xml_document fragment;
+    const pugi::xml_node omrs = ParseBoxListFragment(fragment, boxListText);
+    root.remove_child(root.first_child());
+    pugi::xml_node added = root.append_copy(omrs);
+    int id = 0;
+    for (pugi::xml_node box : added.children()) {
+        pugi::xml_attribute attr = box.attribute("ID");
+        if (!attr) attr = box.prepend_attribute("ID");
+        attr = ++id;
+    }
+}
+
+ProfileDocument ReadProfileFile(const std::filesystem::path& file) {
+    ProfileDocument document;
+    const pugi::xml_parse_result parsed = document.Xml().load_file(file.c_str());
+    const std::string where = "Profile file " + Utf8FromPath(file);
+    if (!parsed) {
+        throw Failure(where + ": " + parsed.description() +
+                      (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error
+                           ? std::string()
+                           : " at offset " + std::to_string(parsed.offset)));
+    }
+    if (document.Xml().first_child().type() != pugi::node_element) {
+        throw Failure(where + ": the first node is not the root element");
+    }
+    return document;
+}
+
+std::string ProfileFileText(const ProfileDocument& document) {
+    std::ostringstream text;
+    document.Xml().save(text, "\t", kWriteFlags, pugi::encoding_utf8);
+    return text.str();
+}
+
+void WriteProfileFile(const ProfileDocument& document, const std::filesystem::path& file) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    const auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw Failure("Cannot write profile file " + Utf8FromPath(file) + ": " + reason);
+    };
+    {
+        errno = 0;
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) fail(errno ? std::strerror(errno) : "cannot create the temporary file");
+        document.Xml().save(out, "\t", kWriteFlags, pugi::encoding_utf8);
+        out.flush();
+        out.close();
+        if (!out) fail(errno ? std::strerror(errno) : "the file could not be written completely");
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) fail(error.message());
+}
+
+}  // namespace tallyfox
