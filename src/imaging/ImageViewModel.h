@@ -1,0 +1,227 @@
+#pragma once
+// The image view ImgEdit1 as state: the image file shown and its pixel size, the zoom and scroll
+// offsets, named annotation groups of rectangles (kept in image pixels with their style), the tool,
+// and the pointer gestures that select, move, resize and draw rectangles. The window's widget only
+// forwards pointer input here and paints what this model holds; the program's procedures call the
+// operations directly. Three events leave the model: a mark report after every drawn rectangle and
+// every selection, a mark change after a move or resize, and a double-click on the image.
+//
+// Coordinates: image pixels count from the top-left corner of the page, rows downward. View
+// coordinates are screen pixels of the visible part of the view:
+//     view = image × zoom ÷ 100 − scroll offset,   image = (view + scroll offset) × 100 ÷ zoom.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/ImageHandle.h"
+
+namespace tallyfox {
+
+struct ViewPoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const ViewPoint&, const ViewPoint&) = default;
+};
+
+// A rectangle with a non-negative width and height.
+struct ImageRect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    double Right() const { return left + width; }
+    double Bottom() const { return top + height; }
+    friend bool operator==(const ImageRect&, const ImageRect&) = default;
+};
+
+// Zoom and scroll: everything needed to go between view and image coordinates.
+struct ViewTransform {
+    double zoom = 100;  // percent
+    double scrollX = 0;
+    double scrollY = 0;
+};
+
+ViewPoint ViewToImage(ViewPoint view, const ViewTransform& transform);
+ViewPoint ImageToView(ViewPoint image, const ViewTransform& transform);
+// A rectangle given by a corner and a signed extent: a negative width reaches leftward from
+// `left`, a negative height upward from `top`.
+ImageRect NormalizedRect(double left, double top, double width, double height);
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// Loads an image file of any kind FreeImage recognises by its content (only the header when
+// `headerOnly` and the format allows). Sets `problem` and returns an empty handle when it cannot.
+ImageHandle LoadAnyImage(const std::filesystem::path& file, bool headerOnly, std::string& problem);
+
+// Reads the pixel size of an image file without decoding its pixels where the format allows.
+// Sets `problem` and returns nothing when the file cannot be read as an image.
+std::optional<ImageSize> ProbeImageSize(const std::filesystem::path& file, std::string& problem);
+
+// One rectangle annotation. `id` is unique for the life of the model, so a renderer can keep one
+// item per annotation.
+struct Annotation {
+    std::uint64_t id = 0;
+    std::string group;
+    int style = 3;
+    ImageRect rect;
+};
+
+// A rectangle as the events report it: integer view coordinates at the current zoom and scroll.
+struct MarkReport {
+    int button = 0;  // 1 left, 2 right, 4 middle; 0 when the program selected a group by name
+    int shift = 0;   // 1 Shift, 2 Ctrl, 4 Alt
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int kind = 3;  // the rectangle's style
+    std::string group;
+};
+
+// What a pointer position touches, with the pointer tool.
+struct PointerTarget {
+    enum class Kind { Nothing, Body, Handle } kind = Kind::Nothing;
+    std::uint64_t annotation = 0;
+    int handle = -1;  // 0..7 clockwise from the top-left corner
+};
+
+// Which parts of the display a change touched, so a renderer redoes only those.
+struct DisplayChange {
+    bool image = false;        // file, displayed state or problem
+    bool zoom = false;         // zoom, and with it the scroll offsets
+    bool scroll = false;
+    bool annotations = false;  // rectangles, styles, selection or the draft rectangle
+};
+
+class ImageViewModel {
+public:
+    static constexpr double kMinZoom = 2;
+    static constexpr double kMaxZoom = 6500;
+    static constexpr int kPointerTool = 1;
+    static constexpr int kBoxStyle = 3;        // profile boxes and checked marks
+    static constexpr int kUncheckedStyle = 4;  // unchecked marks
+    static constexpr double kHandleSize = 8;   // view pixels, the side of a resize handle
+    static constexpr double kMinDrawnSize = 2; // view pixels; smaller drags draw nothing
+
+    using Probe = std::function<std::optional<ImageSize>(const std::filesystem::path&, std::string&)>;
+    explicit ImageViewModel(Probe probe = ProbeImageSize);
+
+    // Events for the window, and the renderer's change notice.
+    std::function<void(const MarkReport&)> onMarkReported;
+    std::function<void(int kind, const std::string& group)> onMarkChanged;
+    std::function<void()> onDoubleClick;
+    std::function<void(const DisplayChange&)> onDisplayChanged;
+
+    // The image. Setting a file (or none, the empty path) removes every annotation and group; the
+    // view shows it once Display() is called. A file that cannot be read shows nothing and leaves
+    // its reason in ImageProblem().
+    void SetImageFile(const std::filesystem::path& file);
+    const std::filesystem::path& ImageFile() const { return file_; }
+    ImageSize PixelSize() const { return size_; }
+    int ImageHeight() const { return size_.height; }
+    const std::string& ImageProblem() const { return problem_; }
+    // The renderer reports a file it could not decode after all.
+    void SetImageProblem(const std::string& problem);
+    void Display();
+    // Leaves the view blank: nothing shown, every annotation and group removed.
+    void ClearDisplay();
+    bool Displayed() const { return displayed_; }
+
+    // Zoom in percent; values outside 2..6500 are taken as the nearest limit. The point at the
+    // middle of the viewport stays where it is.
+    void SetZoom(double percent);
+    double Zoom() const { return zoom_; }
+    void FitToPage();
+    void FitToWidth();
+    // Screen pixels the whole page measures at the current zoom.
+    ImageSize ScaledPageSize() const;
+
+    void SetViewportSize(int width, int height);
+    ImageSize ViewportSize() const { return viewport_; }
+    // Offsets are kept within 0..(scaled page − viewport) on each axis.
+    void SetScrollOffsets(double horizontal, double vertical);
+    double ScrollX() const { return scrollX_; }
+    double ScrollY() const { return scrollY_; }
+    ViewTransform Transform() const { return {zoom_, scrollX_, scrollY_}; }
+
+    // Groups. Creating a group makes it current (an existing name is only made current);
+    // selecting an unknown name selects nothing; deleting a group removes its rectangles.
+    void CreateGroup(const std::string& name);
+    bool SetCurrentGroup(const std::string& name);
+    void DeleteGroup(const std::string& name);
+    void SelectGroup(const std::string& name);
+    void DeleteSelectedAnnotations();
+    const std::vector<std::string>& Groups() const { return groups_; }
+    const std::optional<std::string>& CurrentGroup() const { return current_; }
+    const std::optional<std::string>& SelectedGroup() const { return selected_; }
+
+    // Tool 1 is the pointer; 3 and 4 draw rectangles in that style and make it the style of later
+    // drawing. Any other value is refused (false) and changes nothing.
+    bool SetTool(int tool);
+    int Tool() const { return tool_; }
+    int Style() const { return style_; }
+
+    // Draws a rectangle given in view coordinates into the current group with the current style;
+    // without a current group it lands in the group named "". Raises no event.
+    void DrawRectangle(double left, double top, double width, double height);
+    const std::vector<Annotation>& Annotations() const { return annotations_; }
+    std::vector<Annotation> GroupAnnotations(const std::string& name) const;
+    bool IsSelected(const Annotation& annotation) const;
+    // The rectangle being drawn by the pointer, in image pixels, while a drawing drag lasts.
+    const std::optional<ImageRect>& DraftRectangle() const { return draft_; }
+    // A rectangle in the integer view coordinates the events use.
+    MarkReport ReportOf(const Annotation& annotation, int button, int shift) const;
+
+    // Pointer input in view coordinates, as the widget receives it.
+    PointerTarget TargetAt(ViewPoint view) const;
+    void PointerPress(ViewPoint view, int button, int shift);
+    void PointerMove(ViewPoint view);
+    void PointerRelease(ViewPoint view, int button, int shift);
+    void PointerDoubleClick(ViewPoint view);
+
+private:
+    enum class Gesture { None, Select, Move, Resize, Draw };
+
+    Annotation* Find(std::uint64_t id);
+    void ClearAnnotations();
+    void ClampScroll();
+    void SetZoomAndScroll(double percent, double scrollX, double scrollY);
+    ImageRect DraggedRect(ViewPoint view) const;
+    void Notify(DisplayChange change);
+    void Report(const MarkReport& report);
+
+    Probe probe_;
+    std::filesystem::path file_;
+    ImageSize size_;
+    std::string problem_;
+    bool displayed_ = false;
+
+    double zoom_ = 100;
+    double scrollX_ = 0;
+    double scrollY_ = 0;
+    ImageSize viewport_;
+
+    std::vector<std::string> groups_;
+    std::vector<Annotation> annotations_;
+    std::optional<std::string> current_;
+    std::optional<std::string> selected_;
+    std::uint64_t nextId_ = 1;
+    int tool_ = kPointerTool;
+    int style_ = kBoxStyle;
+
+    Gesture gesture_ = Gesture::None;
+    ViewPoint pressAt_;
+    std::uint64_t gestureId_ = 0;
+    int gestureHandle_ = -1;
+    ImageRect gestureStart_;
+    std::optional<ImageRect> draft_;
+};
+
+}  // namespace tallyfox
