@@ -1,0 +1,24 @@
+#pragma once
+// Preparing the image of a blank form before its boxes are detected: the decoded bitmap becomes the
+// page bitmap's ImageHandle, and the file that the view shows and detection decodes is settled.
+//   - A PNG or JPG is reduced to one bit at level 128 and saved as "temp.tif" in the Temp folder.
+//   - Any other extension is decoded as TIFF. The chosen file is copied to "temp2.tif", whose
+//     compression ImgAdmin2 reports; a ".tif" file with an accepted compression is read as it is,
+//     anything else (including a ".tiff" file, which detection never reads directly) is saved as
+//     "temp.tif".
+// Every copy follows the one-bit rule of the image layer: bit 1 is a dark pixel and the palette says
+// so, so a blank form yields the same ink whatever its format or palette order.
+#include <filesystem>
+
+namespace tallyfox {
+
+struct Workbench;
+
+// Prepares bench.CurrentImagePath using bench.folders.Temp and bench.ImgAdmin2. Returns the file to
+// show and to detect on: the chosen file itself or Temp's "temp.tif". A bitmap that cannot become
+// one bit is still written to "temp.tif" as it is, so that detection refuses it with its own
+// message rather than reading an older copy. Throws Failure when the image cannot be decoded or a
+// copy cannot be written.
+std::filesystem::path PrepareBlankForm(Workbench& bench);
+
+}  // namespace tallyfox
