@@ -8,10 +8,14 @@
 
 #include "app/ActivityLog.h"
 #include "app/AppSettings.h"
+#include "app/CheckBoxModel.h"
 #include "app/Clock.h"
+#include "app/ListViewModel.h"
 #include "app/ProgressBar.h"
 #include "app/StatusBar.h"
+#include "app/ToolbarModel.h"
 #include "app/WorkFolders.h"
+#include "imaging/ImageViewModel.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/Profile.h"
@@ -45,6 +49,13 @@ struct Workbench {
     std::vector<Profile> Profiles;  // the profile list, in folder-listing order
     int16_t ActiveCount = 0;
     ::tallyfox::OpenProfile OpenProfile;
+
+    // The window's controls as the procedures see them (the window renders them).
+    ToolbarModel MainToolbar;
+    ToolbarModel CfgToolbar;
+    ListViewModel lvwSettings;             // the box table
+    CheckBoxModel chkActive{"Profile Active", false};
+    ImageViewModel ImgEdit1;               // the image view
 
     int16_t BoxSpanLimitX = 0;
     int16_t BoxSpanLimitY = 0;

@@ -1,0 +1,31 @@
+#pragma once
+// The box table: the boxes of the open profile as the items of lvwSettings (key "OMR" + ID, text
+// the box's name or "Un-named-" + ID), as the slots of OpenProfile.Boxes, and as one rectangle per
+// box in its own annotation group of the image view. FillBoxTable builds all three from the open
+// profile's document; an item click selects the box on the image; a finished label edit renames the
+// current box.
+#include <string>
+
+namespace tallyfox {
+
+struct Workbench;
+class ListViewModel;
+
+// The box list's profile layout: one column "OMR Name", 1600 twips wide (a second column, used
+// while reviewing, is removed).
+void ShowProfileColumns(ListViewModel& list);
+
+// Fills lvwSettings, OpenProfile.Boxes and the view's annotations from the root of
+// OpenProfile.Document, showing its progress on ProgressBar1. Leaves BoxCount alone. Throws Failure
+// for a box that breaks a reading rule; the caller reports it.
+void FillBoxTable(Workbench& bench);
+
+// An item of lvwSettings was clicked: selects the annotation group named by the item's key without
+// "OMR" (the view then reports the mark, which makes it the current box).
+void BoxTableItemClick(Workbench& bench, int index);
+
+// The label of an item was edited: the new text becomes the name of the current box, and the
+// profile counts as modified.
+void BoxTableAfterLabelEdit(Workbench& bench, const std::string& newText);
+
+}  // namespace tallyfox

@@ -1,0 +1,45 @@
+#pragma once
+// The profile editor: the three tools of CfgToolbar (Select, Add, Delete) and the image view's
+// mark reports and mark changes, keeping OpenProfile's boxes, CurrentBox, EditRect, AddMode,
+// Editable and Modified in step with the view ImgEdit1 and the box list lvwSettings.
+//
+// Every box is a rectangle in the view group named with its slot number. After a profile is
+// created or opened, and after each added box, the view holds an empty pending group named with
+// the highest slot + 1; a rectangle drawn with Add lands there and becomes the next box. Slots are
+// never reused while a profile is open: a deleted box keeps its slot with InUse false.
+#include <cstdint>
+#include <string>
+
+#include "imaging/ImageViewModel.h"
+#include "profiles/Profile.h"
+
+namespace tallyfox {
+
+struct Workbench;
+
+// A reported rectangle (view pixels at the given zoom and scroll) in image pixels: each edge is
+// (view + scroll) × 100 ÷ zoom, rounded half to even into 16 bits (Failure "Overflow" past it).
+EditRectangle ViewRectToImage(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                              const ViewTransform& transform);
+
+// The highest slot of OpenProfile.Boxes (0 when there are none).
+int16_t HighestSlot(const OpenProfile& profile);
+
+// Creates the pending group (highest slot + 1) in ImgEdit1 and makes it current.
+void CreatePendingGroup(Workbench& bench);
+
+// A click on CfgToolbar: "Select", "Add" or "Delete" (any other key does nothing).
+void EditorToolClick(Workbench& bench, const std::string& key);
+
+// Copies the current box's list text and EditRect into its slot (not while a batch run or review).
+void StoreBoxRect(Workbench& bench);
+
+// Deletes the current box from the slots, the view and the list, and selects the next live box
+// after it, or else the nearest one before it.
+void DeleteBox(Workbench& bench);
+
+// The view's events.
+void EditorMarkReported(Workbench& bench, const MarkReport& report);
+void EditorMarkChanged(Workbench& bench, int kind, const std::string& group);
+
+}  // namespace tallyfox
