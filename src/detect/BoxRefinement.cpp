@@ -1,0 +1,182 @@
+// Box refinement and validation. Every count is CountInk over the box's current coordinates:
+// RowInk(y) the ink of row y from X1 to X2, ColInk(x) that of column x from Y1 to Y2, clipped to
+// the page. A row is full when RowInk >= X2 - X1 - 4, a column when ColInk >= Y2 - Y1 - 4. The
+// slots are treated in order, and a box's duplicate check looks at the later slots as they stand
+// before their own treatment.
+#include "detect/BoxRefinement.h"
+
+#include <algorithm>
+
+#include "detect/Common.h"
+
+namespace tallyfox {
+
+namespace {
+
+int RowInk(const PageBitmap& page, const DetectedBox& b, int y, bool useWork = false) {
+    if (y < -32768 || y > 32767) return 0;
+    return CountInk(page, static_cast<int16_t>(y), b.X1, static_cast<int16_t>(y), b.X2, useWork);
+}
+
+int ColInk(const PageBitmap& page, const DetectedBox& b, int x, bool useWork = false) {
+    if (x < -32768 || x > 32767) return 0;
+    return CountInk(page, b.Y1, static_cast<int16_t>(x), b.Y2, static_cast<int16_t>(x), useWork);
+}
+
+bool RowFull(const PageBitmap& page, const DetectedBox& b, int y) { return RowInk(page, b, y) >= b.X2 - b.X1 - 4; }
+bool ColFull(const PageBitmap& page, const DetectedBox& b, int x) { return ColInk(page, b, x) >= b.Y2 - b.Y1 - 4; }
+
+int EdgeCount(const PageBitmap& page, const DetectedBox& b, bool row, int at) {
+    return row ? std::max(RowInk(page, b, at, false), RowInk(page, b, at, true))
+               : std::max(ColInk(page, b, at, false), ColInk(page, b, at, true));
+}
+
+// One strong and one weak edge against class c: invalid when the counts match the class size on
+// both axes but one of them is below half of it.
+bool WeakEdgeAgainst(const SizeClass& c, int eLow, int eHigh, int eLeft, int eRight) {
+    const bool widthMatch = AbsDiff(eLow, c.AvgWidth) <= 2 || AbsDiff(eRight, c.AvgWidth) <= 2;
+    const bool heightMatch = AbsDiff(eLeft, c.AvgHeight) <= 2 || AbsDiff(eHigh, c.AvgHeight) <= 2;
+    if (!(widthMatch && heightMatch)) return false;
+    // Halves taken exactly: compare twice the count with the size.
+    return 2 * eLow < c.AvgWidth || 2 * eLeft < c.AvgHeight || 2 * eRight < c.AvgWidth || 2 * eHigh < c.AvgHeight;
+}
+
+bool LineInside(const DetectionState& state, int k, const DetectedBox& b) {
+    for (const LineSeg& s : state.SegmentList) {
+        if (s.Label == k) continue;
+        const bool useStart = s.X1 >= b.X1;
+        const int x = useStart ? s.X1 : s.X2;
+        const int y = useStart ? s.Y1 : s.Y2;
+        if (x < b.X1 || x > b.X2 || y < b.Y1 || y > b.Y2) continue;
+        if (s.Orient == kHorizontal) {
+            if (b.Y2 - y >= 2 && y - b.Y1 >= 2) return true;
+        } else {
+            if (b.X2 - x >= 2 && x - b.X1 >= 2) return true;
+        }
+    }
+    return false;
+}
+
+bool Within(const SizeClass& c, int w, int h, int tolerance) {
+    return AbsDiff(c.AvgHeight, h) <= tolerance && AbsDiff(c.AvgWidth, w) <= tolerance;
+}
+
+}  // namespace
+
+void PullEdgesIn(const PageBitmap& page, DetectedBox& b) {
+    const int lastY1 = std::min(page.PageHeight - 1, b.Y1 + 4);
+    for (int y = b.Y1 + 1; y <= lastY1; ++y) {
+        if (!RowFull(page, b, y)) break;
+        b.Y1 = static_cast<int16_t>(y);
+    }
+    const int lastY2 = std::max(0, b.Y2 - 4);
+    for (int y = b.Y2 - 1; y >= lastY2; --y) {
+        if (!RowFull(page, b, y)) break;
+        b.Y2 = static_cast<int16_t>(y);
+    }
+    const int lastX1 = std::min(page.PageWidth - 1, b.X1 + 4);
+    for (int x = b.X1 + 1; x <= lastX1; ++x) {
+        if (!ColFull(page, b, x)) break;
+        b.X1 = static_cast<int16_t>(x);
+    }
+    const int lastX2 = std::max(0, b.X2 - 4);
+    for (int x = b.X2 - 1; x >= lastX2; --x) {
+        if (!ColFull(page, b, x)) break;
+        b.X2 = static_cast<int16_t>(x);
+    }
+}
+
+void PushEdgesOut(const PageBitmap& page, DetectedBox& b) {
+    const int lowI = std::max(1, b.Y1 - 2);
+    for (int i = b.Y1; i >= lowI; --i) {
+        if (RowInk(page, b, i) <= 4 && RowFull(page, b, i - 1)) {
+            b.Y1 = static_cast<int16_t>(i - 1);
+            break;
+        }
+    }
+    const int highJ = std::min(page.PageHeight - 2, b.Y2 + 2);
+    for (int j = b.Y2; j <= highJ; ++j) {
+        if (RowInk(page, b, j) <= 4 && RowFull(page, b, j + 1)) {
+            b.Y2 = static_cast<int16_t>(j + 1);
+            break;
+        }
+    }
+    const int lowX = std::max(1, b.X1 - 4);
+    for (int x = b.X1; x >= lowX; --x) {
+        if (ColInk(page, b, x) <= 4 && ColFull(page, b, x - 1)) {
+            b.X1 = static_cast<int16_t>(x - 1);
+            break;
+        }
+    }
+    const int highX = std::min(page.PageWidth - 2, b.X2 + 4);
+    for (int x = b.X2; x <= highX; ++x) {
+        if (ColInk(page, b, x) <= 4 && ColFull(page, b, x + 1)) {
+            b.X2 = static_cast<int16_t>(x + 1);
+            break;
+        }
+    }
+}
+
+bool CountsFade(const int (&c)[5]) {
+    return (c[0] > c[1] + 2 && c[1] > c[2] + 2 && c[2] > c[3] + 2) || (c[1] > c[2] + 2 && c[2] > c[3] + 2 && c[3] > c[4] + 2);
+}
+
+bool EdgeFadesOut(const PageBitmap& page, const DetectedBox& b) {
+    int low[5], high[5], left[5], right[5];
+    for (int m = 0; m < 5; ++m) {
+        low[m] = RowInk(page, b, b.Y1 - m);
+        high[m] = RowInk(page, b, b.Y2 + m);
+        left[m] = ColInk(page, b, b.X1 - m);
+        right[m] = ColInk(page, b, b.X2 + m);
+    }
+    return CountsFade(low) || CountsFade(high) || CountsFade(left) || CountsFade(right);
+}
+
+void RefineBoxes(const PageBitmap& page, DetectionState& state) {
+    const int labels = static_cast<int>(state.Slots.size());
+    const SizeClass* c1 = state.MostCommonClass >= 0 ? &state.SizeClasses[state.MostCommonClass] : nullptr;
+    const SizeClass* c2 = state.SecondClass >= 0 ? &state.SizeClasses[state.SecondClass] : nullptr;
+    for (int k = 0; k < labels; ++k) {
+        DetectedBox& b = state.Slots[k];
+        if (!b.Valid || !c1) continue;
+        PullEdgesIn(page, b);
+        PushEdgesOut(page, b);
+        if (EdgeFadesOut(page, b)) {
+            b.Valid = false;
+            continue;
+        }
+        const int eLow = EdgeCount(page, b, true, b.Y1);
+        const int eHigh = EdgeCount(page, b, true, b.Y2);
+        const int eLeft = EdgeCount(page, b, false, b.X1);
+        const int eRight = EdgeCount(page, b, false, b.X2);
+        if (WeakEdgeAgainst(*c1, eLow, eHigh, eLeft, eRight) ||
+            (c2 != c1 && WeakEdgeAgainst(*c2, eLow, eHigh, eLeft, eRight))) {
+            b.Valid = false;
+            continue;
+        }
+        if (LineInside(state, k, b)) {
+            b.Valid = false;
+            continue;
+        }
+        const int h = AbsDiff(b.Y1, b.Y2);
+        const int w = AbsDiff(b.X2, b.X1);
+        if (h <= 0 || w <= 0) continue;
+        if (Within(*c1, w, h, 2) || Within(*c2, w, h, 2)) {
+            for (int later = k + 1; later < labels; ++later) {
+                const DetectedBox& o = state.Slots[later];
+                if (o.Valid && o.X1 == b.X1 && o.Y1 == b.Y1 && o.X2 == b.X2 && o.Y2 == b.Y2) {
+                    b.Valid = false;
+                    break;
+                }
+            }
+        } else if (!(Within(*c1, w, h, 3) || Within(*c2, w, h, 3))) {
+            b.Valid = false;
+        }
+    }
+    state.BoxList.clear();
+    for (const DetectedBox& b : state.Slots)
+        if (b.Valid) state.BoxList.push_back(b);
+    state.LabelCount = static_cast<int16_t>(state.BoxList.size());
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,147 @@
+// Intersections and line clean-up. FindIntersections must visit, for every segment A, the
+// perpendicular segments in descending list order, because that order is the order of A's
+// Crossings list (which TruncateLineOvershoots depends on). Only segments whose start lies in the
+// window around A's middle count, so the perpendicular segments are bucketed by their start on a
+// grid of window-sized cells; the candidates of the nine cells around A's middle are then visited
+// in descending index order, which gives the same lists as a scan over the whole segment list.
+#include "detect/Intersections.h"
+
+#include <algorithm>
+
+#include "detect/Common.h"
+#include "detect/SegmentGrid.h"
+
+namespace tallyfox {
+
+namespace {
+
+bool EndsNearStart(const LineSeg& a, const LineSeg& b) {
+    return (AbsDiff(a.X1, b.X1) <= 2 || AbsDiff(a.X1, b.X2) <= 2) && (AbsDiff(a.Y1, b.Y1) <= 2 || AbsDiff(a.Y1, b.Y2) <= 2);
+}
+
+}  // namespace
+
+void FindIntersections(DetectionState& state) {
+    std::vector<LineSeg>& segs = state.SegmentList;
+    const int halfW = FloorDiv(state.limits.BoxSpanLimitX, 2);
+    const int halfH = FloorDiv(state.limits.BoxSpanLimitY, 2);
+    const int reach = std::max(halfW, halfH);
+    const int n = static_cast<int>(segs.size());
+    const SegmentGrid verticals(segs, n, kVertical, reach, reach);
+    const SegmentGrid horizontals(segs, n, kHorizontal, reach, reach);
+    std::vector<int> near;
+    for (int i = static_cast<int>(segs.size()) - 1; i >= 0; --i) {
+        LineSeg& a = segs[i];
+        a.Corners = 0;
+        a.Crossings.clear();
+        const int midX = FloorDiv(a.X1 + a.X2, 2);
+        const int midY = FloorDiv(a.Y1 + a.Y2, 2);
+        const bool horizontal = a.Orient == kHorizontal;
+        // Window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx.
+        const int wy = horizontal ? halfH : halfW;
+        const int wx = horizontal ? halfW : halfH;
+        (horizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near);
+        for (int j : near) {
+            const LineSeg& b = segs[j];
+            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) continue;
+            if (horizontal) {
+                if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) a.Crossings.push_back(b.X1);
+            } else {
+                if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) a.Crossings.push_back(b.Y1);
+            }
+            if (EndsNearStart(a, b)) ++a.Corners;
+        }
+    }
+}
+
+void TruncateLineOvershoots(DetectionState& state) {
+    std::vector<LineSeg>& segs = state.SegmentList;
+    for (int i = static_cast<int>(segs.size()) - 1; i >= 0; --i) {
+        LineSeg& s = segs[i];
+        if (s.Orient == kHorizontal) {
+            for (const int16_t v : s.Crossings) {
+                if (v - s.X1 >= 1 && v - s.X1 <= 2) s.X1 = v;
+                if (s.X2 - v >= 1 && s.X2 - v <= 2) s.X2 = v;
+            }
+        } else {
+            for (auto it = s.Crossings.rbegin(); it != s.Crossings.rend(); ++it) {
+                const int16_t v = *it;
+                if (v - s.Y1 >= 1 && v - s.Y1 <= 2) s.Y1 = v;
+                if (s.Y2 - v >= 1 && s.Y2 - v <= 2) s.Y2 = v;
+            }
+        }
+    }
+}
+
+namespace {
+
+void SetExtent(ParallelGroup& g, const LineSeg& s) {
+    g.MinX = std::min(s.X1, s.X2);
+    g.MaxX = std::max(s.X1, s.X2);
+    g.MinY = std::min(s.Y1, s.Y2);
+    g.MaxY = std::max(s.Y1, s.Y2);
+}
+
+bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits& limits) {
+    if (g.Orient != s.Orient) return false;
+    if (AbsDiff(s.X1, g.MinX) >= limits.BoxSpanLimitX || AbsDiff(s.Y1, g.MinY) >= limits.BoxSpanLimitY) return false;
+    const int minX = std::min(s.X1, s.X2);
+    const int maxX = std::max(s.X1, s.X2);
+    const int minY = std::min(s.Y1, s.Y2);
+    const int maxY = std::max(s.Y1, s.Y2);
+    if (s.Orient == kHorizontal)
+        return (AbsDiff(maxY, g.MaxY) <= 1 || AbsDiff(minY, g.MinY) <= 1) &&
+               (AbsDiff(maxX, g.MaxX) <= 3 || AbsDiff(minX, g.MinX) <= 3);
+    return (AbsDiff(maxX, g.MaxX) <= 1 || AbsDiff(minX, g.MinX) <= 1) &&
+           (AbsDiff(maxY, g.MaxY) <= 3 || AbsDiff(minY, g.MinY) <= 3);
+}
+
+}  // namespace
+
+void GroupParallels(DetectionState& state) {
+    state.Groups.clear();
+    for (const LineSeg& s : state.SegmentList) {
+        ParallelGroup* target = nullptr;
+        for (ParallelGroup& g : state.Groups)
+            if (JoinsGroup(g, s, state.limits)) {
+                target = &g;
+                break;
+            }
+        if (!target) {
+            state.Groups.emplace_back();
+            target = &state.Groups.back();
+            target->Orient = s.Orient;
+        }
+        target->Members.push_back(s);
+        SetExtent(*target, s);
+    }
+}
+
+void KeepBestParallel(DetectionState& state) {
+    std::vector<LineSeg> kept;
+    kept.reserve(state.Groups.size());
+    for (ParallelGroup& g : state.Groups) {
+        int best = -1;
+        int bestLength = 0;
+        for (int m = 0; m < static_cast<int>(g.Members.size()); ++m) {
+            const LineSeg& member = g.Members[m];
+            if (member.Crossings.size() == 2) {
+                best = m;
+                break;
+            }
+            if (member.RunLength > bestLength) {
+                best = m;
+                bestLength = member.RunLength;
+            }
+        }
+        g.Best = static_cast<int16_t>(best);
+        if (best < 0) continue;
+        LineSeg seg = std::move(g.Members[best]);
+        seg.Label = -1;
+        kept.push_back(std::move(seg));
+    }
+    state.SegmentList = std::move(kept);
+    state.Groups.clear();
+}
+
+}  // namespace tallyfox

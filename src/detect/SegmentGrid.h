@@ -1,0 +1,32 @@
+#pragma once
+// A grid over the start points of segments, for the searches that only care about segments whose
+// start lies near a given point. A query returns the indices of the grid cells around the point (a
+// superset of the segments in reach) in descending list order, so a search over them visits the
+// candidates in the same order as a backward scan over the whole list.
+#include <cstddef>
+#include <vector>
+
+#include "detect/DetectionState.h"
+
+namespace tallyfox {
+
+class SegmentGrid {
+public:
+    // Indexes segs[0 .. count - 1], only those of orientation `orient` (any when orient < 0).
+    SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient, int cellW, int cellH);
+
+    // Indices of the indexed segments whose start may lie within dx columns and dy rows of (x, y),
+    // descending. dx and dy must not exceed the cell size.
+    void Near(int x, int y, int dx, int dy, std::vector<int>& out) const;
+
+private:
+    std::size_t Cell(int x, int y) const;
+    int cellW_;
+    int cellH_;
+    int cols_ = 1;
+    int rows_ = 1;
+    std::vector<int> first_;
+    std::vector<int> items_;
+};
+
+}  // namespace tallyfox
