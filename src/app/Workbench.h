@@ -15,6 +15,7 @@
 #include "app/StatusBar.h"
 #include "app/ToolbarModel.h"
 #include "app/WorkFolders.h"
+#include "detect/DetectionState.h"
 #include "imaging/ImageViewModel.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
@@ -42,6 +43,7 @@ struct Workbench {
     ActivityLog log;
 
     PageBitmap page;
+    DetectionState detection;  // the state of the latest box detection
     TiffInspector ImgAdmin1;  // inspects the image being read
     TiffInspector ImgAdmin2;  // inspects the blank form of a profile being made
     std::string CurrentImagePath;
