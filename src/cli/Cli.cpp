@@ -4,6 +4,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/Version.h"
+#include "cli/DetectCommand.h"
 
 namespace tallyfox {
 
@@ -21,7 +22,7 @@ PromptAnswer CliPrompter::Show(const std::string& text, const std::string& title
 
 namespace {
 
-constexpr const char* kUsage =
+const std::string kUsage = std::string(
     "Usage: tallyfox-cli [--settings FILE] COMMAND [ARGS...]\n"
     "       tallyfox-cli --help | --version\n"
     "\n"
@@ -31,7 +32,9 @@ constexpr const char* kUsage =
     "  --settings FILE   read and write the settings in the INI file FILE instead of the\n"
     "                    program's own settings store\n"
     "  --help            show this text\n"
-    "  --version         show the program's version\n";
+    "  --version         show the program's version\n"
+    "\n"
+    "Commands:\n") + kDetectUsage;
 
 std::string VersionText() {
     return std::string(kProductName) + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
@@ -67,6 +70,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "tallyfox-cli: no command given\n" << kUsage;
         return 2;
     }
+    const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    if (args[i] == "detect") return RunDetectCommand(commandArgs, settingsFile, out, err);
     err << "tallyfox-cli: unknown command '" << args[i] << "'\n" << kUsage;
     return 2;
 }

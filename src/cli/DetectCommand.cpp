@@ -1,0 +1,161 @@
+// The detect command. It reads the settings (box sizes unless the flags give them), finds a place
+// for the working copies (the working folder's Temp when the settings name an existing working
+// folder, else a private temporary folder removed afterwards), prepares the image as profile
+// creation does, runs box detection and prints the box list. Refusals reach standard error through
+// the command's prompter; failures are printed there with the command's label.
+#include "cli/DetectCommand.h"
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <system_error>
+
+#include "app/AppSettings.h"
+#include "app/Failure.h"
+#include "app/Numbers.h"
+#include "app/Paths.h"
+#include "app/SettingsStore.h"
+#include "app/Workbench.h"
+#include "cli/Cli.h"
+#include "detect/GetBoxes.h"
+#include "imaging/FreeImageLibrary.h"
+#include "profiles/BlankFormPreparation.h"
+
+namespace tallyfox {
+
+namespace {
+
+struct DetectArguments {
+    std::string image;
+    int16_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0: from the settings
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A box size: a whole number of pixels from 1 to 32761, so that the span limit (size + 6) fits 16 bits.
+int16_t ParseBoxSize(const std::string& flag, const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 32761)
+        throw UsageError(flag + " needs a whole number of pixels from 1 to 32761, not '" + text + "'");
+    return static_cast<int16_t>(value);
+}
+
+DetectArguments ParseArguments(const std::vector<std::string>& args) {
+    DetectArguments parsed;
+    const struct {
+        const char* flag;
+        int16_t DetectArguments::*field;
+    } flags[] = {{"--box-min-width", &DetectArguments::minWidth},
+                 {"--box-max-width", &DetectArguments::maxWidth},
+                 {"--box-min-height", &DetectArguments::minHeight},
+                 {"--box-max-height", &DetectArguments::maxHeight}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool matched = false;
+        for (const auto& f : flags) {
+            if (a != f.flag) continue;
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            parsed.*f.field = ParseBoxSize(a, args[++i]);
+            matched = true;
+        }
+        if (matched) continue;
+        if (a.size() > 1 && a.front() == '-') throw UsageError("unknown option '" + a + "'");
+        if (!parsed.image.empty()) throw UsageError("only one IMAGE can be given");
+        parsed.image = a;
+    }
+    if (parsed.image.empty()) throw UsageError("no IMAGE given");
+    return parsed;
+}
+
+// A private folder with the Temp and Log sub-folders the pipeline writes to, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            auto candidate = std::filesystem::temp_directory_path() / ("tallyfox-detect-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+        }
+        if (path_.empty()) throw Failure("Cannot create a temporary folder for the working copies");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void MakeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw Failure("Cannot create the folder " + Utf8FromPath(folder) + ": " + error.message());
+}
+
+}  // namespace
+
+int RunDetectCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
+                     std::ostream& err) {
+    DetectArguments parsed;
+    try {
+        parsed = ParseArguments(args);
+    } catch (const UsageError& usage) {
+        err << "tallyfox-cli detect: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kDetectUsage;
+        return 2;
+    }
+    try {
+        std::unique_ptr<QtSettingsStore> store =
+            settingsFile.empty() ? QtSettingsStore::Native() : QtSettingsStore::File(settingsFile);
+        CliPrompter prompter(err);
+        SystemClock clock;
+        Workbench bench(prompter, clock, *store);
+        bench.settings = ReadAppSettings(*store);
+        for (const auto& [given, setting] :
+             {std::pair{parsed.minWidth, &bench.settings.BoxMinWidth}, std::pair{parsed.maxWidth, &bench.settings.BoxMaxWidth},
+              std::pair{parsed.minHeight, &bench.settings.BoxMinHeight},
+              std::pair{parsed.maxHeight, &bench.settings.BoxMaxHeight}}) {
+            if (given != 0) *setting = given;
+        }
+        bench.BoxSpanLimitX = CheckedInt16(bench.settings.BoxMaxWidth + 6);
+        bench.BoxSpanLimitY = CheckedInt16(bench.settings.BoxMaxHeight + 6);
+
+        std::unique_ptr<ScratchFolder> scratch;
+        std::error_code ignored;
+        const std::string& workDir = bench.settings.WorkDir;
+        if (!workDir.empty() && std::filesystem::is_directory(PathFromUtf8(workDir), ignored)) {
+            bench.folders = FormWorkFolders(workDir);
+        } else {
+            scratch = std::make_unique<ScratchFolder>();
+            bench.folders.Temp = scratch->path() / "Temp" / "";
+            bench.folders.Log = scratch->path() / "Log" / "";
+        }
+        MakeFolder(bench.folders.Temp);
+        MakeFolder(bench.folders.Log);
+        bench.log.SetFolder(bench.folders.Log);
+
+        InitialiseFreeImage();
+        const std::filesystem::path image = std::filesystem::absolute(PathFromUtf8(parsed.image));
+        bench.CurrentImagePath = Utf8FromPath(image);
+        PrepareBlankForm(bench);
+        // No profile is being made: the log line names the image instead.
+        const std::string boxList = GetBoxes(bench, image);
+        if (boxList.empty()) return 1;  // refused; the prompter has printed why
+        out << boxList;
+        out.flush();
+        return 0;
+    } catch (...) {
+        err << "tallyfox-cli detect: " << DescribeCurrentException() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace tallyfox

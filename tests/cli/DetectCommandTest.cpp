@@ -1,0 +1,162 @@
+// tallyfox-cli detect, run in-process: usage errors, refusals and failures, the box list of a small
+// generated form in every image format, box sizes from the flags, and where the copies go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "profiles/BoxListText.h"
+#include "support/ImageFiles.h"
+#include "support/TempDir.h"
+
+namespace tallyfox {
+namespace {
+
+using namespace test;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+struct Drawn {
+    int x0, y0, x1, y1;  // outer corners, top-down rows
+};
+
+// A small form: three boxes with two-pixel sides (one pair on a row), a ruling line longer than any
+// box and a blob of ink.
+InkPicture SmallForm(int side, std::vector<Drawn>& boxes) {
+    InkPicture form(320, 240);
+    boxes = {{40, 40, 40 + side - 1, 40 + side - 1},
+             {120, 40, 120 + side - 1, 40 + side - 1},
+             {40, 130, 40 + side - 1, 130 + side - 1}};
+    for (const Drawn& b : boxes) form.Rect(b.x0, b.y0, b.x1, b.y1).Rect(b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1);
+    form.Fill(10, 210, 309, 211).Fill(200, 120, 230, 150);
+    return form;
+}
+
+struct DetectFixture : ::testing::Test {
+    DetectFixture() {
+        // Private working copies go under TMPDIR; point it here to see that they are cleaned up.
+        std::filesystem::create_directory(dir / "tmp");
+        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        WriteFileText(settings, "[Common]\nBoxMinWidth=16\n");
+    }
+    ~DetectFixture() override { unsetenv("TMPDIR"); }
+
+    CliRun Detect(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--settings", settings.string(), "detect"});
+        return RunTool(args);
+    }
+
+    TempDir dir;
+    std::filesystem::path settings = dir / "settings.ini";
+};
+
+TEST_F(DetectFixture, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--box-min-width"},
+        {"--box-min-width", "x", "a.tif"},
+        {"--box-max-width", "0", "a.tif"},
+        {"--box-max-height", "32762", "a.tif"},
+        {"--box-min-height", "12.5", "a.tif"},
+        {"--frobnicate", "a.tif"},
+        {"a.tif", "b.tif"},
+    };
+    for (const auto& args : cases) {
+        const CliRun r = Detect(args);
+        EXPECT_EQ(r.code, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_NE(RunTool({"--help"}).out.find("detect [--box-min-width N]"), std::string::npos);
+}
+
+TEST_F(DetectFixture, MissingOrRefusedImageExitsOneWithTheReason) {
+    const CliRun missing = Detect({(dir / "absent.tif").string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("the file does not exist"), std::string::npos) << missing.err;
+    EXPECT_TRUE(missing.out.empty());
+
+    std::vector<Drawn> boxes;
+    WriteImage(SmallForm(24, boxes), dir / "grey.tif", ImageFormat::Tif, {.tiffCompression = 5, .tiffBits = 8});
+    const CliRun grey = Detect({(dir / "grey.tif").string()});
+    EXPECT_EQ(grey.code, 1);
+    EXPECT_NE(grey.err.find("Image has more than 2 colors. cannot process."), std::string::npos) << grey.err;
+    EXPECT_TRUE(grey.out.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+}
+
+TEST_F(DetectFixture, PrintsTheBoxesOfAGeneratedFormInEveryFormat) {
+    std::vector<Drawn> drawn;
+    const InkPicture form = SmallForm(24, drawn);
+    std::string first;
+    const struct {
+        const char* name;
+        ImageFormat format;
+        WriteOptions options;
+    } cases[] = {{"form.tif", ImageFormat::Tif, {}},
+                 {"min-is-black.tif", ImageFormat::Tif, {.inkIsZero = true}},
+                 {"deflate.tif", ImageFormat::Tif, {.tiffCompression = 8}},
+                 {"form.png", ImageFormat::Png8, {}},
+                 {"form.jpg", ImageFormat::Jpg, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteImage(form, dir / c.name, c.format, c.options);
+        const CliRun r = Detect({(dir / c.name).string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (first.empty()) first = r.out;
+        EXPECT_EQ(r.out, first);
+    }
+    const BoxList list = ParseBoxListText(first);
+    ASSERT_EQ(list.Count, 3) << first;
+    ASSERT_EQ(list.Boxes.size(), drawn.size());
+    // Reading order: the pair on the top row left to right, then the lower box; T is the lower edge.
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const BoxListItem& box = list.Boxes[i];
+        EXPECT_EQ(box.ID, int(i + 1));
+        EXPECT_EQ(box.Name, "Un-named-" + std::to_string(i + 1));
+        EXPECT_NEAR(box.L, drawn[i].x0, 3) << first;
+        EXPECT_NEAR(box.R, drawn[i].x1, 3) << first;
+        EXPECT_NEAR(box.B, drawn[i].y0, 3) << first;
+        EXPECT_NEAR(box.T, drawn[i].y1, 3) << first;
+    }
+    EXPECT_EQ(first.rfind("</OMRs>\r\n"), first.size() - 9);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+}
+
+TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
+    std::vector<Drawn> drawn;
+    WriteImage(SmallForm(45, drawn), dir / "big.tif", ImageFormat::Tif);
+    const CliRun defaults = Detect({(dir / "big.tif").string()});
+    ASSERT_EQ(defaults.code, 0) << defaults.err;
+    EXPECT_EQ(ParseBoxListText(defaults.out).Count, 0) << defaults.out;
+    const CliRun raised = Detect({"--box-max-width", "50", "--box-max-height", "50", (dir / "big.tif").string()});
+    ASSERT_EQ(raised.code, 0) << raised.err;
+    EXPECT_EQ(ParseBoxListText(raised.out).Count, 3) << raised.out;
+}
+
+TEST_F(DetectFixture, UsesTheWorkingFolderWhenOneIsSet) {
+    const auto work = dir / "work";
+    std::filesystem::create_directory(work);
+    WriteFileText(settings, "[Common]\nWorkDir=" + work.string() + "\n");
+    std::vector<Drawn> drawn;
+    WriteImage(SmallForm(24, drawn), dir / "form.png", ImageFormat::Png1);
+    const CliRun r = Detect({(dir / "form.png").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(work / "Temp" / "temp.tif"));
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "Log")) log += ReadFileText(entry.path());
+    EXPECT_NE(log.find("GetBoxes: <form> 3 OMR Boxes Identified."), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tallyfox
