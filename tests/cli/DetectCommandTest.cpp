@@ -7,6 +7,7 @@
 
 #include "cli/Cli.h"
 #include "profiles/BoxListText.h"
+#include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
@@ -131,6 +132,20 @@ TEST_F(DetectFixture, PrintsTheBoxesOfAGeneratedFormInEveryFormat) {
     }
     EXPECT_EQ(first.rfind("</OMRs>\r\n"), first.size() - 9);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+}
+
+TEST_F(DetectFixture, PrintsExactlyTheBoxesOfAGeneratedA4Form) {
+    const GeneratedForm form = GenerateBlankForm({});  // 300 dpi, 250 boxes among text, rulings and a table
+    WriteGroup4Tiff(form, dir / "a4.tif");
+    const CliRun r = Detect({(dir / "a4.tif").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<BoxListItem> expected;
+    for (const DetectedBox& b : form.expected) {
+        const auto id = static_cast<int16_t>(expected.size() + 1);
+        expected.push_back({id, b.X1, static_cast<int16_t>(form.height - b.Y1), b.X2,
+                            static_cast<int16_t>(form.height - b.Y2), "Un-named-" + std::to_string(id)});
+    }
+    EXPECT_EQ(r.out, BuildBoxListText(static_cast<int16_t>(expected.size()), expected));
 }
 
 TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
