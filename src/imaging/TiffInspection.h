@@ -27,8 +27,10 @@ public:
     int PageCount() const { return pageCount_; }
     // Removes `count` pages starting at the 1-based page `first` (Failure on a bad range or I/O).
     void DeletePages(int first, int count);
-    // Appends every page of `source` to the end of the file pointed at (created when missing).
-    void AppendPages(const std::filesystem::path& source);
+    // Appends `count` pages of `source` from its 1-based page `firstSourcePage` (count -1: all
+    // from there) to the end of the file pointed at, which is created when missing. Pages are
+    // copied as stored; the file is rewritten beside itself and renamed over (Failure on I/O).
+    void AppendPages(const std::filesystem::path& source, int firstSourcePage = 1, int count = -1);
 
 private:
     std::filesystem::path image_;
@@ -37,7 +39,8 @@ private:
 };
 
 // Installs libtiff's warning and error handlers once, so its messages never reach the terminal;
-// errors are kept for the failure description (LastTiffError).
+// errors are kept for the failure description (TakeLastTiffError). Libtiff's question about
+// unknown tags, which Debian's FreeImage makes for every TIFF, is dropped as noise.
 void InstallTiffHandlers();
 // The latest libtiff error message of this thread, cleared by the call.
 std::string TakeLastTiffError();
