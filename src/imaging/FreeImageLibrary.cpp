@@ -2,6 +2,9 @@
 
 #include <FreeImage.h>
 
+#include "imaging/ImagePreparation.h"
+#include "imaging/TiffInspection.h"
+
 namespace tallyfox {
 
 bool FreeImageAvailable() {
@@ -9,7 +12,13 @@ bool FreeImageAvailable() {
     return version != nullptr && *version != '\0';
 }
 
-void InitialiseFreeImage() { FreeImage_Initialise(FALSE); }
+void InitialiseFreeImage() {
+    FreeImage_Initialise(FALSE);
+    // FreeImage decodes TIFF with the same shared libtiff: its handlers keep libtiff's noise off
+    // the terminal, and FreeImage's own messages go to the failure description.
+    InstallTiffHandlers();
+    InstallFreeImageHandlers();
+}
 
 std::string FreeImageVersion() {
     const char* version = FreeImage_GetVersion();

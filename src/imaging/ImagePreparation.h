@@ -16,7 +16,8 @@ enum class ImageKind { Unknown, Tif, Png, Jpg, Gif, Pcx, Bmp };
 ImageKind ImageKindOf(const std::filesystem::path& file);
 
 // Decodes `file` with the FreeImage format of `kind` (Unknown decodes as TIFF), flags 0. Returns an
-// empty handle when FreeImage cannot decode it; FreeImage's own message is then in LastImageError().
+// empty handle when FreeImage cannot decode it; FreeImage's own message (and libtiff's error, for a
+// TIFF) is then in TakeLastImageError().
 ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind);
 
 // FreeImage's latest error message (routed from FreeImage_SetOutputMessage), cleared by the call.
@@ -28,7 +29,8 @@ void InstallFreeImageHandlers();
 // than entry 0, then sets the palette to (white, black). Does nothing to other bit depths.
 void NormaliseOneBit(ImageHandle& bitmap);
 
-// A one-bit copy of any bitmap by FreeImage_Threshold at `level`, normalised as above.
+// A one-bit copy of any bitmap by FreeImage_Threshold at `level` (levels below it become paper's
+// opposite, i.e. ink), normalised as above; empty when FreeImage cannot threshold that type.
 ImageHandle ThresholdToOneBit(const ImageHandle& bitmap, int level = 128);
 
 // Writes a normalised one-bit bitmap as a Group 4 TIFF (Failure when saving fails).

@@ -1,0 +1,131 @@
+// Decoding and preparing page images with FreeImage. A decoded one-bit bitmap can say either thing
+// about its bit 1: fax TIFFs and most 1-bit PNGs store ink as 1 (palette white, black), min-is-black
+// TIFFs, PCX files and FreeImage_Threshold's results store paper as 1 (palette black, white), and
+// FreeImage_Invert flips the bits but leaves the palette. Normalising looks at the palette, inverts
+// exactly when bit 1 is the lighter entry, and then writes the palette (white, black), so that bit 1
+// is ink in memory and in every copy saved from it. FreeImage's messages are caught by a handler
+// and kept per thread for the failure description instead of reaching standard output.
+#include "imaging/ImagePreparation.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <utility>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "imaging/TiffInspection.h"
+
+namespace tallyfox {
+namespace {
+
+thread_local std::string lastImageError;
+
+void KeepMessage(FREE_IMAGE_FORMAT format, const char* message) {
+    const char* name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
+    std::string text = message ? message : "";
+    if (name && *name) text = std::string(name) + ": " + text;
+    lastImageError = lastImageError.empty() ? text : lastImageError + "; " + text;
+}
+
+FREE_IMAGE_FORMAT FormatOf(ImageKind kind) {
+    switch (kind) {
+        case ImageKind::Png: return FIF_PNG;
+        case ImageKind::Jpg: return FIF_JPEG;
+        case ImageKind::Gif: return FIF_GIF;
+        case ImageKind::Pcx: return FIF_PCX;
+        case ImageKind::Bmp: return FIF_BMP;
+        case ImageKind::Tif:
+        case ImageKind::Unknown: break;
+    }
+    return FIF_TIFF;
+}
+
+// Perceived lightness of a palette entry, enough to tell the lighter of two entries.
+int Lightness(const RGBQUAD& c) { return 299 * c.rgbRed + 587 * c.rgbGreen + 114 * c.rgbBlue; }
+
+}  // namespace
+
+ImageKind ImageKindOf(const std::filesystem::path& file) {
+    std::string ext = Utf8FromPath(file.extension());
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (ext == ".TIF") return ImageKind::Tif;
+    if (ext == ".PNG") return ImageKind::Png;
+    if (ext == ".JPG") return ImageKind::Jpg;
+    if (ext == ".GIF") return ImageKind::Gif;
+    if (ext == ".PCX") return ImageKind::Pcx;
+    if (ext == ".BMP") return ImageKind::Bmp;
+    return ImageKind::Unknown;
+}
+
+ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
+    InstallFreeImageHandlers();
+    InstallTiffHandlers();
+    TakeLastImageError();
+    TakeLastTiffError();
+#ifdef _WIN32
+    ImageHandle bitmap(FreeImage_LoadU(FormatOf(kind), file.wstring().c_str(), 0));
+#else
+    ImageHandle bitmap(FreeImage_Load(FormatOf(kind), file.c_str(), 0));
+#endif
+    // The TIFF decoder reports through libtiff's handler; its error is part of the description.
+    const std::string tiffError = TakeLastTiffError();
+    if (!bitmap && !tiffError.empty())
+        lastImageError = lastImageError.empty() ? tiffError : lastImageError + "; " + tiffError;
+    return bitmap;
+}
+
+std::string TakeLastImageError() { return std::exchange(lastImageError, std::string()); }
+
+void InstallFreeImageHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_SetOutputMessage(&KeepMessage); });
+}
+
+void NormaliseOneBit(ImageHandle& bitmap) {
+    FIBITMAP* dib = bitmap.get();
+    if (!dib || FreeImage_GetImageType(dib) != FIT_BITMAP || FreeImage_GetBPP(dib) != 1) return;
+    RGBQUAD* palette = FreeImage_GetPalette(dib);
+    if (!palette) return;
+    // FreeImage_Invert would invert the palette instead of the bits for a coloured two-entry
+    // palette, so the bits are flipped here directly.
+    if (Lightness(palette[1]) > Lightness(palette[0])) {
+        const unsigned bytes = FreeImage_GetLine(dib);
+        for (unsigned y = 0, height = FreeImage_GetHeight(dib); y < height; ++y) {
+            BYTE* line = FreeImage_GetScanLine(dib, static_cast<int>(y));
+            for (unsigned i = 0; i < bytes; ++i) line[i] = static_cast<BYTE>(~line[i]);
+        }
+    }
+    palette[0] = RGBQUAD{255, 255, 255, 0};
+    palette[1] = RGBQUAD{0, 0, 0, 0};
+}
+
+ImageHandle ThresholdToOneBit(const ImageHandle& bitmap, int level) {
+    if (!bitmap) return {};
+    ImageHandle result(FreeImage_Threshold(bitmap.get(), static_cast<BYTE>(std::clamp(level, 0, 255))));
+    NormaliseOneBit(result);
+    return result;
+}
+
+void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file) {
+    InstallFreeImageHandlers();
+    TakeLastImageError();
+    TakeLastTiffError();
+    if (!bitmap || FreeImage_GetBPP(bitmap.get()) != 1)
+        throw Failure("Only a one-bit page can be saved as " + Utf8FromPath(file) + ".");
+#ifdef _WIN32
+    const BOOL saved = FreeImage_SaveU(FIF_TIFF, bitmap.get(), file.wstring().c_str(), TIFF_CCITTFAX4);
+#else
+    const BOOL saved = FreeImage_Save(FIF_TIFF, bitmap.get(), file.c_str(), TIFF_CCITTFAX4);
+#endif
+    if (!saved) {
+        std::string why = TakeLastImageError();
+        const std::string tiffError = TakeLastTiffError();
+        if (!tiffError.empty()) why = why.empty() ? tiffError : why + "; " + tiffError;
+        throw Failure("Cannot save " + Utf8FromPath(file) + (why.empty() ? "" : ": " + why));
+    }
+}
+
+}  // namespace tallyfox
