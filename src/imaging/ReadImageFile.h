@@ -1,0 +1,18 @@
+#pragma once
+// Reading one page image into the page bitmap: the kind by extension, decoding with FreeImage,
+// preparing the bitmap (bit 1 = ink, palette white/black) and the copy the image view shows,
+// checking that the page is a two-colour raster of 16-bit size, and filling the ink matrix.
+#include <filesystem>
+
+namespace tallyfox {
+
+struct Workbench;
+
+// Reads `path` (a full path), or, when `path` is empty, the file CurrentImagePath inside ProcessIn.
+// True when the page bitmap now holds the page. False when the extension is not one of TIF, PNG,
+// JPG, GIF, PCX, BMP, when the page is not a one-bit bitmap, or when reading failed (reported as
+// "ReadImageFile: " + description); the ink matrix then still holds the previous page. Logs go to
+// the process log during a batch run or in review, to the profile log otherwise.
+bool ReadImageFile(Workbench& bench, const std::filesystem::path& path);
+
+}  // namespace tallyfox
