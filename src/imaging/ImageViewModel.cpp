@@ -71,6 +71,7 @@ ImageViewModel::ImageViewModel(Probe probe) : probe_(std::move(probe)) {}
 void ImageViewModel::SetImageFile(const std::filesystem::path& file) {
     ClearAnnotations();
     file_ = file;
+    ++imageSerial_;
     size_ = {};
     problem_.clear();
     displayed_ = false;

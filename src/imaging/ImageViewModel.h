@@ -124,6 +124,8 @@ public:
     // its reason in ImageProblem().
     void SetImageFile(const std::filesystem::path& file);
     const std::filesystem::path& ImageFile() const { return file_; }
+    // Counts SetImageFile calls, so a renderer reloads a working copy rewritten under the same name.
+    std::uint64_t ImageSerial() const { return imageSerial_; }
     ImageSize PixelSize() const { return size_; }
     int ImageHeight() const { return size_.height; }
     const std::string& ImageProblem() const { return problem_; }
@@ -199,6 +201,7 @@ private:
 
     Probe probe_;
     std::filesystem::path file_;
+    std::uint64_t imageSerial_ = 0;
     ImageSize size_;
     std::string problem_;
     bool displayed_ = false;
