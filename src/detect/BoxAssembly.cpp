@@ -103,7 +103,8 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
     const DetectionLimits& lim = state.limits;
     const int n = static_cast<int>(segs.size());
     state.LabelCount = 0;
-    const SegmentGrid grid(segs, n, -1, lim.BoxSpanLimitX, lim.BoxSpanLimitY);
+    const SegmentGrid grid(segs, n, -1, SegmentGrid::CellFor(lim.BoxSpanLimitX, state.UseSpatialIndex),
+                           SegmentGrid::CellFor(lim.BoxSpanLimitY, state.UseSpatialIndex));
     std::vector<int> near;
     std::vector<int> labelled;  // segments given the current label
 

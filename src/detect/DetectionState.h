@@ -77,6 +77,9 @@ DetectionLimits LimitsFrom(const AppSettings& settings, int16_t spanLimitX, int1
 
 struct DetectionState {
     DetectionLimits limits;
+    // Searches for nearby segments go through a grid of start points; false makes them scan the
+    // whole list, the plain form that the grid must agree with.
+    bool UseSpatialIndex = true;
     std::vector<uint8_t> RowNoLine;  // per row: no horizontal run long enough for a box side
     std::vector<uint8_t> ColNoLine;  // per column (PaddedWidth entries): no vertical run long enough
     std::vector<LineSeg> SegmentList;
@@ -91,9 +94,11 @@ struct DetectionState {
 
     // Clears everything but the limits.
     void Reset() {
-        DetectionLimits keep = limits;
+        const DetectionLimits keep = limits;
+        const bool index = UseSpatialIndex;
         *this = DetectionState{};
         limits = keep;
+        UseSpatialIndex = index;
     }
 };
 

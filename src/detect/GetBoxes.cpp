@@ -66,9 +66,7 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
 }
 
 void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report) {
-    const DetectionLimits limits = state.limits;
     state.Reset();
-    state.limits = limits;
     page.WorkMatrix = page.InkMatrix;
     using Step = void (*)(PageBitmap&, DetectionState&);
     static const Step steps[10] = {

@@ -25,7 +25,7 @@ void FindIntersections(DetectionState& state) {
     std::vector<LineSeg>& segs = state.SegmentList;
     const int halfW = FloorDiv(state.limits.BoxSpanLimitX, 2);
     const int halfH = FloorDiv(state.limits.BoxSpanLimitY, 2);
-    const int reach = std::max(halfW, halfH);
+    const int reach = SegmentGrid::CellFor(std::max(halfW, halfH), state.UseSpatialIndex);
     const int n = static_cast<int>(segs.size());
     const SegmentGrid verticals(segs, n, kVertical, reach, reach);
     const SegmentGrid horizontals(segs, n, kHorizontal, reach, reach);

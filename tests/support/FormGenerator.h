@@ -21,7 +21,7 @@ struct FormOptions {
     int boxes = 250;     // check boxes among the fields (the table adds its own on top)
     unsigned seed = 1;
     std::vector<int> lineWidths{1, 2, 3};  // cycled box by box
-    int innerSize = 24;       // inner width and height of most boxes
+    int innerSize = 20;       // inner width and height of most boxes
     int secondInnerSize = 0;  // when > 0, every fifth box has this inner size
     bool text = true;
     bool rulings = true;
