@@ -24,8 +24,8 @@ void FillBoxTable(Workbench& bench);
 // "OMR" (the view then reports the mark, which makes it the current box).
 void BoxTableItemClick(Workbench& bench, int index);
 
-// The label of an item was edited: the new text becomes the name of the current box, and the
-// profile counts as modified.
-void BoxTableAfterLabelEdit(Workbench& bench, const std::string& newText);
+// The label of item `index` was edited: the new text becomes the name of that item's box (the
+// current box once the item was clicked), and the profile counts as modified.
+void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText);
 
 }  // namespace tallyfox

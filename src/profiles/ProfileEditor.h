@@ -42,4 +42,8 @@ void DeleteBox(Workbench& bench);
 void EditorMarkReported(Workbench& bench, const MarkReport& report);
 void EditorMarkChanged(Workbench& bench, int kind, const std::string& group);
 
+// Connects the events of lvwSettings (item click, label edit) and ImgEdit1 (mark reported, mark
+// changed) to the box table and the editor. The window does this once; so do tests.
+void ConnectEditor(Workbench& bench);
+
 }  // namespace tallyfox

@@ -1,0 +1,99 @@
+// The box table. FillBoxTable reads the open profile's OMRs element box by box: one list item, one
+// slot of Boxes and one annotation group each, with the progress bar counting the boxes and the list
+// repainted after every 50 items. Item clicks and label edits come from the list view's events.
+#include "profiles/BoxTable.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "app/Numbers.h"
+#include "app/Workbench.h"
+#include "profiles/ProfileXml.h"
+
+namespace tallyfox {
+
+namespace {
+
+constexpr int kOmrNameWidthTwips = 1600;
+
+// The key "OMR12" names the group "12": every "OMR" is removed, letter case exact.
+std::string GroupOfKey(std::string key) {
+    for (auto at = key.find("OMR"); at != std::string::npos; at = key.find("OMR")) key.erase(at, 3);
+    return key;
+}
+
+}  // namespace
+
+void ShowProfileColumns(ListViewModel& list) {
+    if (list.Columns().empty()) {
+        list.AddColumn("OMR Name", kOmrNameWidthTwips);
+        return;
+    }
+    while (list.Columns().size() > 1) list.RemoveColumn(1);
+    list.SetColumnWidth(0, kOmrNameWidthTwips);
+}
+
+void FillBoxTable(Workbench& bench) {
+    OpenProfile& profile = bench.OpenProfile;
+    ImageViewModel& view = bench.ImgEdit1;
+    ListViewModel& list = bench.lvwSettings;
+
+    const pugi::xml_node root = profile.Document.Xml().first_child();
+    const pugi::xml_node omrs = BoxListElement(root, "The profile");
+
+    view.SetTool(ImageViewModel::kBoxStyle);
+    list.Clear();
+    profile.Boxes.assign(1, OmrBox{});
+    if (profile.BoxCount > 0) bench.progress.SetMaximum(profile.BoxCount);
+    bench.progress.SetValue(0);
+
+    const double z = view.Zoom() / 100.0;
+    const ViewTransform transform = view.Transform();
+    int n = 0;
+    for (const pugi::xml_node& element : BoxElements(omrs)) {
+        const std::string what = BoxWhat(static_cast<std::size_t>(n) + 1);
+        const std::string id = std::to_string(ReadNumberAttribute(element, "ID", what));
+        OmrBox box;
+        ReadBoxAttributes(element, what, box);
+        box.L = RoundToInt16(box.L * z);
+        box.T = RoundToInt16(box.T * z);
+        box.R = RoundToInt16(box.R * z);
+        box.B = RoundToInt16(box.B * z);
+        box.InUse = true;
+
+        ++n;
+        list.Add("OMR" + id, box.Name.empty() ? "Un-named-" + id : box.Name);
+        profile.Boxes.push_back(box);
+
+        // The rectangle spans rows B (upper edge) to T (lower edge), so that the rectangle the view
+        // reports back for this box stores the same coordinates again.
+        view.CreateGroup(id);
+        view.DrawRectangle(box.L - transform.scrollX, box.T - transform.scrollY, box.R - box.L, box.B - box.T);
+
+        bench.progress.SetValue(n);
+        if (list.Count() % 50 == 0) list.Repaint();
+    }
+    list.Repaint();
+    bench.progress.SetValue(0);
+}
+
+void BoxTableItemClick(Workbench& bench, int index) {
+    if (index < 0 || index >= bench.lvwSettings.Count()) return;
+    bench.ImgEdit1.SelectGroup(GroupOfKey(bench.lvwSettings.Item(index).Key));
+}
+
+void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText) {
+    OpenProfile& profile = bench.OpenProfile;
+    // The item's key names its slot, so the edited box is renamed even when another box was the
+    // current one.
+    int slot = profile.CurrentBox;
+    if (index >= 0 && index < bench.lvwSettings.Count()) {
+        const std::string group = GroupOfKey(bench.lvwSettings.Item(index).Key);
+        if (!group.empty()) slot = static_cast<int>(ReadLeadingNumber(group));
+    }
+    if (slot > 0 && slot < static_cast<int>(profile.Boxes.size())) profile.Boxes[slot].Name = newText;
+    profile.Modified = true;
+}
+
+}  // namespace tallyfox

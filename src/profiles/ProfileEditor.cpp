@@ -1,0 +1,145 @@
+// The profile editor's tools and its handlers of the image view's events. A rectangle drawn into
+// the pending group becomes a new box in the next slot; every mark report with a rectangle stores
+// the reported position (converted to image pixels) into the current box's slot.
+#include "profiles/ProfileEditor.h"
+
+#include <string>
+
+#include "app/Numbers.h"
+#include "app/Workbench.h"
+#include "profiles/BoxTable.h"
+
+namespace tallyfox {
+
+namespace {
+
+std::string ItemKey(int slot) { return "OMR" + std::to_string(slot); }
+
+int16_t ToImage(double view, double scroll, double zoom) { return RoundToInt16((view + scroll) * 100.0 / zoom); }
+
+}  // namespace
+
+EditRectangle ViewRectToImage(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                              const ViewTransform& t) {
+    EditRectangle r;
+    r.Left = ToImage(left, t.scrollX, t.zoom);
+    r.Top = ToImage(top, t.scrollY, t.zoom);
+    r.Right = ToImage(static_cast<double>(left) + width, t.scrollX, t.zoom);
+    r.Bottom = ToImage(static_cast<double>(top) + height, t.scrollY, t.zoom);
+    return r;
+}
+
+int16_t HighestSlot(const OpenProfile& profile) {
+    return profile.Boxes.empty() ? 0 : CheckedInt16(static_cast<long long>(profile.Boxes.size()) - 1);
+}
+
+void CreatePendingGroup(Workbench& bench) {
+    bench.ImgEdit1.CreateGroup(std::to_string(HighestSlot(bench.OpenProfile) + 1));
+}
+
+void EditorToolClick(Workbench& bench, const std::string& key) {
+    OpenProfile& profile = bench.OpenProfile;
+    if (key == "Select") {
+        bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
+        profile.Editable = true;
+        profile.AddMode = false;
+    } else if (key == "Add") {
+        bench.ImgEdit1.SetTool(ImageViewModel::kBoxStyle);
+        profile.AddMode = true;
+    } else if (key == "Delete") {
+        DeleteBox(bench);
+        profile.Modified = true;
+    }
+}
+
+void StoreBoxRect(Workbench& bench) {
+    if (bench.RunInProgress || bench.ReviewMode) return;
+    OpenProfile& profile = bench.OpenProfile;
+    const int slot = profile.CurrentBox;
+    if (slot < 1 || slot >= static_cast<int>(profile.Boxes.size())) return;
+    OmrBox& box = profile.Boxes[slot];
+    if (const int item = bench.lvwSettings.IndexOfKey(ItemKey(slot)); item >= 0)
+        box.Name = bench.lvwSettings.Item(item).Text;
+    box.L = profile.EditRect.Left;
+    box.T = profile.EditRect.Bottom;  // T is the lower edge
+    box.R = profile.EditRect.Right;
+    box.B = profile.EditRect.Top;
+}
+
+void DeleteBox(Workbench& bench) {
+    OpenProfile& profile = bench.OpenProfile;
+    const int current = profile.CurrentBox;
+    const int highest = HighestSlot(profile);
+    if (current < 1 || current > highest || !profile.Boxes[current].InUse) return;
+    profile.Boxes[current].InUse = false;
+    profile.BoxCount = CheckedInt16(profile.BoxCount - 1);
+
+    int next = 0;
+    if (profile.BoxCount > 0) {
+        for (int s = current + 1; s <= highest && next == 0; ++s)
+            if (profile.Boxes[s].InUse) next = s;
+        for (int s = current - 1; s >= 1 && next == 0; --s)
+            if (profile.Boxes[s].InUse) next = s;
+    }
+
+    bench.ImgEdit1.SelectGroup(std::to_string(current));
+    bench.ImgEdit1.DeleteSelectedAnnotations();
+    bench.lvwSettings.RemoveKey(ItemKey(current));
+
+    if (next != 0) {
+        profile.CurrentBox = static_cast<int16_t>(next);
+        const int item = bench.lvwSettings.IndexOfKey(ItemKey(next));
+        bench.lvwSettings.Select(item);
+        BoxTableItemClick(bench, item);
+    }
+}
+
+void EditorMarkReported(Workbench& bench, const MarkReport& report) {
+    OpenProfile& profile = bench.OpenProfile;
+    const double groupNumber = ReadLeadingNumber(report.group);
+
+    if (profile.AddMode && groupNumber == HighestSlot(profile) + 1.0) {
+        profile.BoxCount = CheckedInt16(profile.BoxCount + 1);
+        const int16_t slot = CheckedInt16(HighestSlot(profile) + 1);
+        profile.Boxes.resize(static_cast<std::size_t>(slot) + 1);
+        profile.Boxes[slot].InUse = true;
+        const std::string number = std::to_string(slot);
+        bench.lvwSettings.Add(ItemKey(slot), "Un-named-" + number);
+        bench.ImgEdit1.CreateGroup(std::to_string(slot + 1));
+        profile.Modified = true;
+    }
+
+    if (profile.Editable) {
+        profile.CurrentBox = RoundToInt16(groupNumber);
+        if (static_cast<long long>(report.width) + report.height > 0) {
+            profile.EditRect = ViewRectToImage(report.left, report.top, report.width, report.height,
+                                               bench.ImgEdit1.Transform());
+            const int item = bench.lvwSettings.IndexOfKey(ItemKey(profile.CurrentBox));
+            bench.lvwSettings.Select(item);
+            bench.lvwSettings.EnsureVisible(item);
+            StoreBoxRect(bench);
+        }
+    }
+}
+
+void EditorMarkChanged(Workbench& bench, int /*kind*/, const std::string& /*group*/) {
+    if (bench.ReviewMode) {
+        // Review: a mark the reviewer dragged springs back to its profile position. That belongs to
+        // the form review and joins it there; until then the moved mark is left as it is.
+        return;
+    }
+    bench.OpenProfile.Modified = true;
+}
+
+void ConnectEditor(Workbench& bench) {
+    bench.lvwSettings.onItemClick = [&bench](int index) { BoxTableItemClick(bench, index); };
+    bench.lvwSettings.onAfterLabelEdit = [&bench](int index, const std::string& text) {
+        BoxTableAfterLabelEdit(bench, index, text);
+    };
+    bench.ImgEdit1.onMarkReported = [&bench](const MarkReport& report) { EditorMarkReported(bench, report); };
+    bench.ImgEdit1.onMarkChanged = [&bench](int kind, const std::string& group) {
+        EditorMarkChanged(bench, kind, group);
+    };
+}
+
+}  // namespace tallyfox
