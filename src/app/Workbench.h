@@ -20,6 +20,7 @@
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/Profile.h"
+#include "profiles/Thumbnails.h"
 
 namespace tallyfox {
 
@@ -58,6 +59,7 @@ struct Workbench {
     ListViewModel lvwSettings;             // the box table
     CheckBoxModel chkActive{"Profile Active", false};
     ImageViewModel ImgEdit1;               // the image view
+    ThumbnailStripModel ImgThumbnail1;     // the profile thumbnails
 
     int16_t BoxSpanLimitX = 0;
     int16_t BoxSpanLimitY = 0;
