@@ -280,7 +280,9 @@ PointerTarget ImageViewModel::TargetAt(ViewPoint view) const {
         if (!IsSelected(*a)) continue;
         const ViewPoint topLeft = ImageToView({a->rect.left, a->rect.top}, t);
         const ViewPoint bottomRight = ImageToView({a->rect.Right(), a->rect.Bottom()}, t);
+        const bool edges = HasEdgeHandles(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
         for (int n = 0; n < 8; ++n) {
+            if (n % 2 == 1 && !edges) continue;
             const ViewPoint h = HandlePoint(n, topLeft, bottomRight);
             if (std::abs(view.x - h.x) <= kHandleSize / 2 && std::abs(view.y - h.y) <= kHandleSize / 2)
                 return {PointerTarget::Kind::Handle, a->id, n};

@@ -109,6 +109,10 @@ public:
     static constexpr int kUncheckedStyle = 4;  // unchecked marks
     static constexpr double kHandleSize = 8;   // view pixels, the side of a resize handle
     static constexpr double kMinDrawnSize = 2; // view pixels; smaller drags draw nothing
+    // Edge-middle handles are left out on rectangles too small on the screen to hold eight.
+    static bool HasEdgeHandles(double viewWidth, double viewHeight) {
+        return viewWidth >= 3 * kHandleSize && viewHeight >= 3 * kHandleSize;
+    }
 
     using Probe = std::function<std::optional<ImageSize>(const std::filesystem::path&, std::string&)>;
     explicit ImageViewModel(Probe probe = ProbeImageSize);

@@ -150,13 +150,14 @@ public:
         if (!selected_) return;
         // Handles at the corners and edge middles, a fixed number of screen pixels wide.
         const double side = ImageViewModel::kHandleSize / viewScale_;
+        const bool edges = ImageViewModel::HasEdgeHandles(rect_.width() * viewScale_, rect_.height() * viewScale_);
         QPen outline(Qt::black, 1);
         outline.setCosmetic(true);
         painter->setPen(outline);
         painter->setBrush(Qt::white);
         for (double fx : {0.0, 0.5, 1.0})
             for (double fy : {0.0, 0.5, 1.0}) {
-                if (fx == 0.5 && fy == 0.5) continue;
+                if ((fx == 0.5 || fy == 0.5) && (!edges || fx == fy)) continue;
                 const QPointF at(rect_.left() + fx * rect_.width(), rect_.top() + fy * rect_.height());
                 painter->drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
             }

@@ -211,6 +211,18 @@ TEST_F(ViewFixture, PointerSelectsMovesAndResizesWithTheirEvents) {
                    }));
 }
 
+TEST_F(ViewFixture, SmallRectanglesKeepOnlyTheirCornerHandles) {
+    view.CreateGroup("1");
+    view.DrawRectangle(100, 100, 20, 20);
+    view.SelectGroup("1");
+    EXPECT_EQ(view.TargetAt({120, 120}).kind, PointerTarget::Kind::Handle);
+    EXPECT_EQ(view.TargetAt({120, 120}).handle, 4);
+    EXPECT_EQ(view.TargetAt({110, 100}).kind, PointerTarget::Kind::Body);  // no edge handle here
+    view.SetZoom(400);
+    view.SetScrollOffsets(0, 0);
+    EXPECT_EQ(view.TargetAt({440, 400}).handle, 1);
+}
+
 TEST_F(ViewFixture, MovesFollowTheZoom) {
     view.SetZoom(50);
     view.CreateGroup("1");

@@ -71,6 +71,21 @@ QRectF MarkRect(ImageView& view, std::uint64_t id) {
     return {};
 }
 
+// The test page written as `name` and displayed in a 500 × 400 view.
+struct ShownPage {
+    test::TempDir dir;
+    ImageViewModel model;
+    Recorder events{model};
+    ImageView view{model};
+    ShownPage(const std::string& name, FREE_IMAGE_FORMAT format) {
+        WritePage(dir / name, format, 1, false);
+        view.resize(500, 400);
+        view.show();
+        model.SetImageFile(dir / name);
+        model.Display();
+    }
+};
+
 void Drag(QWidget* viewport, QPoint from, QPoint to) {
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QTest::mouseMove(viewport, (from + to) / 2);
@@ -115,16 +130,11 @@ private slots:
     }
 
     void drawsSelectsMovesAndResizesWithTheMouse() {
-        test::TempDir dir;
-        WritePage(dir / "page.tif", FIF_TIFF, 1, false);
-        ImageViewModel model;
-        Recorder events(model);
-        ImageView view(model);
-        view.resize(500, 400);
-        view.show();
+        ShownPage shown("page.tif", FIF_TIFF);
+        ImageViewModel& model = shown.model;
+        ImageView& view = shown.view;
+        Recorder& events = shown.events;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        model.SetImageFile(dir / "page.tif");
-        model.Display();
         QCOMPARE(view.PageImage().size(), QSize(800, 600));
         QCOMPARE(model.ViewportSize().width, view.viewport()->width());
 
@@ -153,16 +163,11 @@ private slots:
     }
 
     void zoomAndScrollBarsFollowTheModel() {
-        test::TempDir dir;
-        WritePage(dir / "page.png", FIF_PNG, 1, false);
-        ImageViewModel model;
-        Recorder events(model);
-        ImageView view(model);
-        view.resize(500, 400);
-        view.show();
+        ShownPage shown("page.png", FIF_PNG);
+        ImageViewModel& model = shown.model;
+        ImageView& view = shown.view;
+        Recorder& events = shown.events;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        model.SetImageFile(dir / "page.png");
-        model.Display();
 
         model.SetZoom(200);
         QCOMPARE(view.transform().m11(), 2.0);
@@ -220,8 +225,9 @@ private slots:
         model.SetImageFile(form.toStdString());
         model.Display();
         QVERIFY2(model.ImageProblem().empty(), model.ImageProblem().c_str());
-        const int boxes[][5] = {{3, 380, 620, 64, 64},  {3, 380, 720, 64, 64},  {4, 380, 820, 64, 64},
-                                {4, 700, 620, 64, 64},  {3, 700, 720, 64, 64},  {4, 700, 820, 64, 64}};
+        // On the form's own check boxes, two rows of three, in both styles.
+        const int boxes[][5] = {{3, 1553, 673, 66, 66}, {4, 1731, 671, 66, 66}, {4, 1908, 670, 66, 66},
+                                {4, 1553, 778, 66, 66}, {3, 1731, 777, 66, 66}, {4, 1908, 776, 66, 66}};
         int n = 0;
         for (const auto& b : boxes) {
             model.SetTool(b[0]);
@@ -231,7 +237,7 @@ private slots:
         model.SetTool(1);
         model.SelectGroup("5");
         model.SetZoom(100);
-        model.SetScrollOffsets(200, 450);
+        model.SetScrollOffsets(1300, 450);
         QVERIFY(view.grab().save(QString::fromUtf8(folder) + "/view-100.png"));
         model.FitToPage();
         QVERIFY(view.grab().save(QString::fromUtf8(folder) + "/view-fit.png"));
