@@ -3,11 +3,25 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
 namespace tallyfox {
+namespace {
+
+// The eight cells of each byte value: cell k is bit 7 - k, so a set byte becomes one 8-byte copy.
+constexpr std::array<std::array<uint8_t, 8>, 256> CellsOfEveryByte() {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int k = 0; k < 8; ++k) table[byte][k] = static_cast<uint8_t>((byte >> (7 - k)) & 1);
+    return table;
+}
+constexpr auto kCellsOfByte = CellsOfEveryByte();
+
+}  // namespace
 
 void ImageHandle::reset(FIBITMAP* bitmap) {
     if (bitmap_ && bitmap_ != bitmap) FreeImage_Unload(bitmap_);
@@ -24,16 +38,13 @@ void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width,
     page.PageHeight = height;
     page.PagePitch = static_cast<int16_t>(pitch);
     page.PaddedWidth = paddedWidth;
-    page.InkMatrix.assign(static_cast<size_t>(paddedWidth) * height, 0);
+    // Every cell is written below, from its byte's row of the table (zero bytes give paper), so
+    // the matrix needs no clearing pass first: one pass of stores over the matrix is all it costs.
+    page.InkMatrix.resize(static_cast<size_t>(paddedWidth) * height);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* line = bits + static_cast<size_t>(y) * pitch;
         uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * paddedWidth;
-        for (int32_t i = 0; i < pitch; ++i) {
-            const uint8_t byte = line[i];
-            if (byte == 0) continue;
-            uint8_t* cell = row + 8 * i;
-            for (int k = 0; k < 8; ++k) cell[k] = (byte >> (7 - k)) & 1;
-        }
+        for (int32_t i = 0; i < pitch; ++i) std::memcpy(row + 8 * i, kCellsOfByte[line[i]].data(), 8);
     }
 }
 

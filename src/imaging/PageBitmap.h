@@ -36,8 +36,8 @@ struct PageBitmap {
 };
 
 // Takes the sizes of the one-bit bitmap in page.ImageHandle (PageWidth, PageHeight, PagePitch,
-// PaddedWidth; Failure "Overflow" past 16 bits) and rebuilds InkMatrix from its bits: a zero byte is
-// skipped, otherwise bit 7 - k of byte i of scan line y sets cell (8i + k, y).
+// PaddedWidth; Failure "Overflow" past 16 bits) and rebuilds InkMatrix from its bits: cell (8i + k, y)
+// is ink exactly when bit 7 - k of byte i of scan line y is set (each byte is one 8-cell table copy).
 void FillInkMatrix(PageBitmap& page);
 
 // The same fill from raw scan lines, for callers that hold the bits themselves (tests, benches).
