@@ -144,13 +144,34 @@ private:
 
 std::vector<std::string> PlaceholderLines(const std::string& profileName, std::size_t maxChars) {
     if (maxChars == 0) maxChars = 1;
+    // Greedy word wrap; a word longer than a line is cut.
     std::vector<std::string> lines;
-    const std::vector<std::string> chars = Characters(profileName);
-    for (std::size_t i = 0; i < chars.size(); i += maxChars) {
-        std::string line;
-        for (std::size_t k = i; k < std::min(chars.size(), i + maxChars); ++k) line += chars[k];
-        lines.push_back(line);
+    std::vector<std::string> line;
+    const auto flush = [&] {
+        std::string text;
+        for (const std::string& c : line) text += c;
+        lines.push_back(text);
+        line.clear();
+    };
+    std::vector<std::string> word;
+    const auto place = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && line.size() + 1 + word.size() > maxChars) flush();
+        if (!line.empty()) line.push_back(" ");
+        for (const std::string& c : word) {
+            if (line.size() == maxChars) flush();
+            line.push_back(c);
+        }
+        word.clear();
+    };
+    for (const std::string& c : Characters(profileName)) {
+        if (c == " ")
+            place();
+        else
+            word.push_back(c);
     }
+    place();
+    if (!line.empty()) flush();
     lines.push_back("IMAGE NOT FOUND");
     return lines;
 }

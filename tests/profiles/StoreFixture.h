@@ -39,6 +39,9 @@ struct StoreFixture : ::testing::Test {
         bench.folders = FormWorkFolders(dir.str());
         bench.log.SetFolder(bench.folders.Log);
         SetupToolbars(bench);
+        // The span limits the window derives from the box sizes when it loads.
+        bench.BoxSpanLimitX = static_cast<int16_t>(bench.settings.BoxMaxWidth + 6);
+        bench.BoxSpanLimitY = static_cast<int16_t>(bench.settings.BoxMaxHeight + 6);
     }
 
     std::filesystem::path ProfilePath(const std::string& name) const { return bench.folders.Profiles / (name + ".Tfp"); }

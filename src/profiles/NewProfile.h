@@ -1,0 +1,28 @@
+#pragma once
+// Creating a profile from the scan of a blank form: the New command asks for the profile file (a
+// save dialog in Profiles proposing "New.Tfp") and the image (an open dialog in ProfileImages),
+// then NewProfile prepares the image, detects its boxes, writes the profile file at once (Active
+// "1") and leaves the new profile open with its boxes listed and drawn.
+#include <string>
+
+namespace tallyfox {
+
+struct Workbench;
+class FileDialogs;
+
+inline constexpr const char* kProfileFilter = "Tallyfox Profiles (*.Tfp)|*.Tfp";
+inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png)|*.Tif;*.Jpg;*.Png";
+
+// Creates the profile OpenProfile.FilePath (ProfileName its base name) from the blank form
+// CurrentImagePath. A failure is reported as "NewProfile"; what was done before it stays done (the
+// file exists when the failure came after writing it), but the profile is left closed unless it
+// was opened completely, so that Save never writes a half-built or stale box table.
+void NewProfile(Workbench& bench);
+
+// The New command: the question about a modified profile, the two dialogs, then NewProfile.
+// Cancelling the save dialog changes nothing. Cancelling the image dialog clears the image view and
+// closes the open profile, keeping the path and name just chosen. A dialog that fails counts as
+// cancelled.
+void NewProfileCommand(Workbench& bench, FileDialogs& dialogs);
+
+}  // namespace tallyfox
