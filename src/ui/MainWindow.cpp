@@ -1,36 +1,57 @@
+// The main window: builds its controls over the Workbench's models, wires user actions to the
+// core, and places the controls in twips converted at the screen's logical resolution. Placements
+// come from the layout rules, which leave out any that would be negative; those controls keep
+// their previous place.
 #include "ui/MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
 
+#include "app/Failure.h"
+#include "app/MainCommands.h"
 #include "app/Prompter.h"
 #include "app/StatusBar.h"
 #include "app/Version.h"
+#include "app/WindowLayout.h"
 #include "app/Workbench.h"
+#include "profiles/BoxTable.h"
+#include "profiles/ProfileEditor.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/Thumbnails.h"
 #include "ui/AboutDialog.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/ProgressView.h"
+#include "ui/QtFileDialogs.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ThumbnailStrip.h"
+#include "ui/ToolbarView.h"
 
 namespace tallyfox {
 
+namespace {
+
+constexpr int kThumbnailStripTwips = 2000;
+constexpr int kConfigFrameTwips = 3000;
+
+}  // namespace
+
 MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
-    : QMainWindow(parent), bench_(bench), library_(std::move(library)) {
+    : QMainWindow(parent), bench_(bench), library_(std::move(library)),
+      ownDialogs_(std::make_unique<QtFileDialogs>(this)), dialogs_(ownDialogs_.get()) {
     setObjectName("frmTallyfox");
     setWindowTitle(kAppTitle);
     resize(1200, 800);
 
-    auto* central = new QWidget(this);
-    central->setObjectName("centralArea");
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-    central->setPalette(pal);
-    setCentralWidget(central);
-
     BuildMenus();
     BuildStatusBar();
+    BuildControls();
+    ConnectControls();
 
     // Escape, alone or with Shift, closes the window exactly like its close button.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape)}) {
@@ -38,6 +59,12 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
     }
+}
+
+MainWindow::~MainWindow() {
+    // The models outlive the window; their renderers go with it.
+    bench_.statusBar.SetOnChanged({});
+    bench_.chkActive.SetOnChanged({});
 }
 
 void MainWindow::BuildMenus() {
@@ -72,12 +99,143 @@ void MainWindow::BuildStatusBar() {
     });
 }
 
+void MainWindow::BuildControls() {
+    central_ = new QWidget(this);
+    central_->setObjectName("centralArea");
+    setCentralWidget(central_);
+
+    ShowProfileColumns(bench_.lvwSettings);
+    fraConfig_ = new QFrame(central_);
+    fraConfig_->setObjectName("fraConfig");
+    fraConfig_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    cfgToolbar_ = new ToolbarView(bench_.CfgToolbar, "CfgToolbar", fraConfig_);
+    lvwSettings_ = new ListView(bench_.lvwSettings, "lvwSettings", false, fraConfig_);
+
+    mainToolbar_ = new ToolbarView(bench_.MainToolbar, "MainToolbar", central_);
+    chkActive_ = new QCheckBox(central_);
+    chkActive_->setObjectName("chkActive");
+    strip_ = new ThumbnailStrip(bench_.ImgThumbnail1, central_);
+    view_ = new ImageView(bench_.ImgEdit1, central_);
+    view_->setObjectName("ImgEdit1");
+
+    progress_ = new ProgressView(bench_.progress, this);
+    progress_->raise();
+}
+
+void MainWindow::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        bench_.prompter.Show(DescribeCurrentException(), kAppTitle, PromptButtons::Ok, PromptIcon::Critical);
+    }
+}
+
+void MainWindow::ConnectControls() {
+    connect(mainToolbar_, &ToolbarView::keyClicked, this, [this](const QString& key) {
+        Guarded([&] { MainToolbarClick(bench_, key.toStdString(), *dialogs_); });
+    });
+    connect(cfgToolbar_, &ToolbarView::keyClicked, this, [this](const QString& key) {
+        if (bench_.CfgToolbar.Clickable(key.toStdString()))
+            Guarded([&] { EditorToolClick(bench_, key.toStdString()); });
+    });
+    connect(strip_, &ThumbnailStrip::thumbnailClicked, this, [this](int n) { Guarded([&] { ThumbnailClick(bench_, n); }); });
+    connect(strip_, &ThumbnailStrip::thumbnailHovered, this, [this](int n) { Guarded([&] { ThumbnailHover(bench_, n); }); });
+
+    // chkActive: the user's clicks go to the model, the model's state comes back to the box.
+    connect(chkActive_, &QCheckBox::clicked, this, [this](bool checked) { bench_.chkActive.UserSetChecked(checked); });
+    bench_.chkActive.onUserChanged = [this](bool checked) { Guarded([&] { ActiveCheckChanged(bench_, checked); }); };
+    auto syncCheck = [this] {
+        const CheckBoxModel& m = bench_.chkActive;
+        chkActive_->setText(QString::fromStdString(m.Caption()));
+        chkActive_->setChecked(m.Checked());
+        chkActive_->setEnabled(m.Enabled());
+        chkActive_->setVisible(m.Visible() && bench_.ImgThumbnail1Visible);
+    };
+    bench_.chkActive.SetOnChanged(syncCheck);
+    syncCheck();
+
+    // The box list and the image view raise their events into the box table and the editor.
+    ConnectEditor(bench_);
+    auto guard = [this](auto handler) {
+        return [this, handler](auto&&... args) { Guarded([&] { handler(args...); }); };
+    };
+    bench_.lvwSettings.onItemClick = guard(bench_.lvwSettings.onItemClick);
+    bench_.lvwSettings.onAfterLabelEdit = guard(bench_.lvwSettings.onAfterLabelEdit);
+    bench_.ImgEdit1.onMarkReported = guard(bench_.ImgEdit1.onMarkReported);
+    bench_.ImgEdit1.onMarkChanged = guard(bench_.ImgEdit1.onMarkChanged);
+}
+
+void MainWindow::SetFileDialogs(FileDialogs* dialogs) { dialogs_ = dialogs ? dialogs : ownDialogs_.get(); }
+
 QLabel* MainWindow::StatusPanel(const std::string& key) const {
     auto it = panels_.find(key);
     return it == panels_.end() ? nullptr : it->second;
 }
 
-void MainWindow::Load() { LoadWorkbench(bench_, library_); }
+void MainWindow::Load() {
+    LoadWorkbench(bench_, library_, [this] { WindowSteps(); });
+    LayOut();
+}
+
+void MainWindow::WindowSteps() {
+    RefreshThumbnails(bench_);
+    strip_->SetThumbnailSize(1265.0 / 14, 150);
+    // The view always shows bi-level pages scaled for the screen, with scroll bars: nothing to set.
+    SetupToolbars(bench_);
+    bench_.OpenProfile.AddMode = false;
+}
+
+void MainWindow::LayOut() {
+    if (!central_) return;
+    const double dpi = logicalDpiY();
+    auto twips = [dpi](int pixels) { return PixelsToTwips(pixels, dpi); };
+    auto pixels = [dpi](const TwipRect& r) {
+        return QRect(TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi), TwipsToPixels(r.width, dpi),
+                     TwipsToPixels(r.height, dpi));
+    };
+
+    // The main toolbar runs across the top of the client area.
+    mainToolbar_->setGeometry(0, 0, central_->width(), mainToolbar_->sizeHint().height());
+
+    LayoutInput in;
+    const QRect outer = frameGeometry();
+    in.windowWidth = twips(outer.width());
+    in.windowHeight = twips(outer.height());
+    in.toolbarHeight = twips(mainToolbar_->height());
+    in.statusBarHeight = twips(statusBar()->isVisible() ? statusBar()->height() : statusBar()->sizeHint().height());
+    in.checkHeight = twips(chkActive_->sizeHint().height());
+    in.checkWidth = twips(chkActive_->sizeHint().width());
+    in.thumbnailWidth = kThumbnailStripTwips;
+    in.frameWidth = kConfigFrameTwips;
+    in.cfgToolbarHeight = twips(cfgToolbar_->sizeHint().height());
+    in.progressHeight = twips(progress_->sizeHint().height());
+    in.selectorHeight = in.checkHeight;
+    const LayoutPlacements at = LayOutMainWindow(in);
+
+    auto place = [&](QWidget* widget, const std::optional<TwipRect>& rect, QPoint offset = {}) {
+        if (rect) widget->setGeometry(pixels(*rect).translated(offset));
+    };
+    place(chkActive_, at.chkActive);
+    place(strip_, at.ImgThumbnail1);
+    place(view_, at.ImgEdit1);
+    place(fraConfig_, at.fraConfig);
+    place(cfgToolbar_, at.CfgToolbar);
+    place(lvwSettings_, at.lvwSettings);
+    // ProgressBar1 lies over the status bar's "Progress" panel, so it is placed in the window itself.
+    place(progress_, at.ProgressBar1, central_->geometry().topLeft());
+    progress_->raise();
+    strip_->setVisible(bench_.ImgThumbnail1Visible);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOut();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    LayOut();
+}
 
 void MainWindow::ShowSettings() {
     SettingsDialog dialog(bench_.store, bench_.settings, bench_.prompter, this);
@@ -89,6 +247,11 @@ void MainWindow::ShowAbout() {
     dialog.exec();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    Guarded([&] { close = ConfirmCloseWindow(bench_); });
+    if (close) event->accept();
+    else event->ignore();
+}
 
 }  // namespace tallyfox

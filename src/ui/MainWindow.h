@@ -1,28 +1,52 @@
 #pragma once
-// frmTallyfox, the main window "TallyfoxBoxes": menus, status bar and (as they land) the
-// toolbars, panes and image view. It owns nothing of the program's state; the Workbench does.
+// frmTallyfox, the main window "TallyfoxBoxes": menus, status bar, the main toolbar, the profile
+// pane (chkActive above the thumbnail strip), the image view ImgEdit1, the frame fraConfig with the
+// editor toolbar and the box list, and ProgressBar1. Every control renders a model of the
+// Workbench; user actions go to the core's handlers, and the controls are placed by the window's
+// layout rules whenever the window is resized. It owns nothing of the program's state.
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/WindowLoad.h"
 
+class QCheckBox;
+class QFrame;
 class QLabel;
 
 namespace tallyfox {
 
 struct Workbench;
+class FileDialogs;
+class ImageView;
+class ListView;
+class ProgressView;
+class ThumbnailStrip;
+class ToolbarView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(Workbench& bench, ImageLibrary library = FreeImageLibrary(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's load steps; run once before the window is shown.
     void Load();
 
     QLabel* StatusPanel(const std::string& key) const;
+    ToolbarView* MainToolbar() const { return mainToolbar_; }
+    ToolbarView* CfgToolbar() const { return cfgToolbar_; }
+    ListView* BoxList() const { return lvwSettings_; }
+    ThumbnailStrip* Thumbnails() const { return strip_; }
+    ImageView* View() const { return view_; }
+    QCheckBox* ActiveCheck() const { return chkActive_; }
+
+    // The dialogs the New command shows (tests hand in scripted ones; the window keeps its own
+    // Qt dialogs otherwise). The window does not take ownership.
+    void SetFileDialogs(FileDialogs* dialogs);
 
 public slots:
     void ShowSettings();
@@ -30,14 +54,35 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildStatusBar();
+    void BuildControls();
+    void ConnectControls();
+    void WindowSteps();
+    void LayOut();
+    // Runs a handler of a user action; a failure it did not report itself is shown, never thrown
+    // back into Qt's event loop.
+    void Guarded(const std::function<void()>& handler);
 
     Workbench& bench_;
     ImageLibrary library_;
     std::map<std::string, QLabel*, std::less<>> panels_;
+    std::unique_ptr<FileDialogs> ownDialogs_;
+    FileDialogs* dialogs_ = nullptr;
+
+    QWidget* central_ = nullptr;
+    ToolbarView* mainToolbar_ = nullptr;
+    QCheckBox* chkActive_ = nullptr;
+    ThumbnailStrip* strip_ = nullptr;
+    ImageView* view_ = nullptr;
+    QFrame* fraConfig_ = nullptr;
+    ToolbarView* cfgToolbar_ = nullptr;
+    ListView* lvwSettings_ = nullptr;
+    ProgressView* progress_ = nullptr;
 };
 
 }  // namespace tallyfox

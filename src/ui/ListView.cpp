@@ -1,0 +1,130 @@
+// Renders the list view model. Every model change is applied under `syncing_`, so the widget's own
+// change signals raised while it is updated are not taken for the user's actions.
+#include "ui/ListView.h"
+
+#include <QHeaderView>
+
+namespace tallyfox {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, QWidget* parent)
+    : QTreeWidget(parent), model_(model), checkBoxes_(checkBoxes) {
+    setObjectName(name);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setAllColumnsShowFocus(true);
+
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) {
+        if (!syncing_) model_.UserClickItem(indexOfTopLevelItem(row));
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+        if (!syncing_) model_.UserDoubleClick();
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
+        if (syncing_) return;
+        const int index = indexOfTopLevelItem(row);
+        if (index < 0 || index >= model_.Count()) return;
+        const ListItem& item = model_.Item(index);
+        const std::string text = row->text(0).toStdString();
+        if (column == 0 && text != item.Text && !model_.UserEditLabel(index, text)) {
+            syncing_ = true;
+            row->setText(0, Q(item.Text));  // refused: the model's text stays
+            syncing_ = false;
+        }
+        const bool checked = row->checkState(0) == Qt::Checked;
+        if (checkBoxes_ && index < model_.Count() && checked != model_.Item(index).Checked)
+            model_.UserCheckItem(index, checked);
+    });
+    model_.SetOnChanged([this](const ListChange& change) { OnModelChanged(change); });
+    Rebuild();
+}
+
+Qt::ItemFlags ListView::RowFlags() const {
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (model_.LabelEdit() == LabelEditMode::Automatic) flags |= Qt::ItemIsEditable;
+    if (checkBoxes_) flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+void ListView::Fill(QTreeWidgetItem* row, const ListItem& item) {
+    row->setFlags(RowFlags());
+    row->setText(0, Q(item.Text));
+    for (std::size_t i = 0; i < item.SubItems.size(); ++i) row->setText(static_cast<int>(i) + 1, Q(item.SubItems[i]));
+    if (checkBoxes_) row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
+    row->setToolTip(0, Q(item.ToolTip));
+}
+
+void ListView::Rebuild() {
+    syncing_ = true;
+    clear();
+    const auto& columns = model_.Columns();
+    setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
+    QStringList headers;
+    for (const ListColumn& c : columns) headers << Q(c.Header);
+    setHeaderLabels(headers);
+    const double dpi = logicalDpiX();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        setColumnWidth(i, static_cast<int>(columns[i].WidthTwips * dpi / 1440.0 + 0.5));
+    for (const ListItem& item : model_.Items()) {
+        auto* row = new QTreeWidgetItem(this);
+        Fill(row, item);
+    }
+    syncing_ = false;
+    ShowSelection();
+}
+
+void ListView::ShowSelection() {
+    syncing_ = true;
+    const auto selected = model_.SelectedIndex();
+    QTreeWidgetItem* row = selected ? topLevelItem(*selected) : nullptr;
+    clearSelection();
+    if (row) {
+        setCurrentItem(row);
+        row->setSelected(true);
+    }
+    syncing_ = false;
+}
+
+void ListView::OnModelChanged(const ListChange& change) {
+    using Kind = ListChange::Kind;
+    switch (change.kind) {
+    case Kind::Reset:
+        Rebuild();
+        return;
+    case Kind::ItemAdded:
+        syncing_ = true;
+        Fill(new QTreeWidgetItem(this), model_.Item(change.index));
+        syncing_ = false;
+        return;
+    case Kind::ItemRemoved:
+        syncing_ = true;
+        delete takeTopLevelItem(change.index);
+        syncing_ = false;
+        return;
+    case Kind::ItemChanged:
+        if (QTreeWidgetItem* row = topLevelItem(change.index)) {
+            syncing_ = true;
+            Fill(row, model_.Item(change.index));
+            syncing_ = false;
+        }
+        return;
+    case Kind::Selection:
+        ShowSelection();
+        return;
+    case Kind::EnsureVisible:
+        if (QTreeWidgetItem* row = topLevelItem(change.index)) scrollToItem(row);
+        return;
+    case Kind::Repaint:
+        viewport()->update();
+        return;
+    }
+}
+
+}  // namespace tallyfox

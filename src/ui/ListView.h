@@ -1,0 +1,31 @@
+#pragma once
+// A ListViewModel on the screen as a QTreeWidget: the model's columns (widths in twips), one row per
+// item with its sub-items, check marks when the list has check boxes, the selection, and in-place
+// label editing of the first column while the model allows it. Clicks, finished edits, double-clicks
+// and check clicks go to the model's User... calls; the widget decides nothing itself.
+#include <QTreeWidget>
+
+#include "app/ListViewModel.h"
+
+namespace tallyfox {
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    ListView(ListViewModel& model, const QString& name, bool checkBoxes = false, QWidget* parent = nullptr);
+
+    ListViewModel& Model() { return model_; }
+
+private:
+    void OnModelChanged(const ListChange& change);
+    void Rebuild();
+    void Fill(QTreeWidgetItem* row, const ListItem& item);
+    Qt::ItemFlags RowFlags() const;
+    void ShowSelection();
+
+    ListViewModel& model_;
+    bool checkBoxes_;
+    bool syncing_ = false;
+};
+
+}  // namespace tallyfox

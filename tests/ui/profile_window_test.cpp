@@ -1,0 +1,194 @@
+// The main window in profile mode: the toolbars as rendered, a profile made with New from a
+// generated 200 dpi blank form (listed, drawn, edited, saved into the strip), the close questions
+// and the layout. With TALLYFOX_SCREENSHOT_DIR set, the window is grabbed at each stage.
+#include <QAction>
+#include <QCheckBox>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "app/Workbench.h"
+#include "profiles/ProfileEditor.h"
+#include "support/FixedClock.h"
+#include "support/FormGenerator.h"
+#include "support/MemoryStore.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/MainWindow.h"
+#include "ui/ThumbnailStrip.h"
+#include "ui/ToolbarView.h"
+
+using namespace tallyfox;
+
+namespace {
+
+struct Fixture {
+    test::TempDir dir;
+    test::MemoryStore store;
+    test::ScriptedPrompter prompter;
+    test::FixedClock clock;
+    test::ScriptedFileDialogs dialogs;
+    Workbench bench{prompter, clock, store};
+    std::unique_ptr<MainWindow> window;
+    Fixture() {
+        bench.settings.WorkDir = dir.str();
+        CreateWorkFolders(dir.str(), prompter);
+        window = std::make_unique<MainWindow>(bench);
+        window->SetFileDialogs(&dialogs);
+        window->Load();
+        window->resize(1400, 900);
+    }
+    std::filesystem::path BlankForm(const std::string& name, unsigned seed) {
+        test::FormOptions options;
+        options.width = 1654;
+        options.height = 2339;
+        options.dpi = 200;
+        options.boxes = 60;
+        options.seed = seed;
+        options.table = false;
+        const auto form = test::GenerateBlankForm(options);
+        const auto file = bench.folders.ProfileImages / (name + ".tif");
+        test::WriteGroup4Tiff(form, file, 200);
+        return file;
+    }
+    void New(const std::string& name, unsigned seed) {
+        dialogs.saveAnswers.push_back(bench.folders.Profiles / (name + ".Tfp"));
+        dialogs.openAnswers.push_back(BlankForm(name, seed));
+        window->MainToolbar()->Action("New")->trigger();
+    }
+    void Shot(const char* name) {
+        const char* folder = std::getenv("TALLYFOX_SCREENSHOT_DIR");
+        if (!folder) return;
+        QCoreApplication::processEvents();
+        window->grab().save(QString(folder) + "/" + name);
+    }
+};
+
+QStringList ActionKeys(ToolbarView* toolbar) {
+    QStringList keys;
+    for (QAction* a : toolbar->actions()) keys << (a->isSeparator() ? QString("|") : a->objectName());
+    return keys;
+}
+
+}  // namespace
+
+class ProfileWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toolbarsShowTheirModels() {
+        Fixture f;
+        QCOMPARE(ActionKeys(f.window->MainToolbar()),
+                 QStringList({"New", "Save", "Delete", "|", "ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth",
+                              "|", "Process", "Stop", "|", "Review", "Okay", "AcceptForm", "RejectForm"}));
+        ToolbarView* main = f.window->MainToolbar();
+        QCOMPARE(main->Action("ZoomToOrig")->toolTip(), QString("Zoom To Original"));
+        QVERIFY(main->Action("New")->isEnabled());
+        QVERIFY(!main->Action("Save")->isEnabled());
+        QVERIFY(!main->Action("Okay")->isVisible());
+        QVERIFY(main->Action("Review")->isCheckable());
+        QVERIFY(!main->Action("Review")->isChecked());
+        for (const char* key : {"Select", "Add", "Delete"}) QVERIFY(!f.window->CfgToolbar()->Action(key)->isEnabled());
+        QVERIFY(!main->Action("New")->icon().isNull());
+        QCOMPARE(f.window->ActiveCheck()->text(), QString("Profile Active"));
+        QVERIFY(!f.window->ActiveCheck()->isEnabled());
+        QCOMPARE(f.window->BoxList()->headerItem()->text(0), QString("OMR Name"));
+
+        EnableProfileCommands(f.bench);
+        QVERIFY(main->Action("Save")->isEnabled());
+        QVERIFY(main->Action("FitWidth")->isEnabled());
+    }
+
+    void newProfileIsListedDrawnEditedAndSaved() {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.New("Survey", 7);
+        Workbench& b = f.bench;
+        QVERIFY2(f.prompter.shown.empty(), f.prompter.shown.empty() ? "" : f.prompter.shown[0].text.c_str());
+        const int boxes = b.OpenProfile.BoxCount;
+        QVERIFY(boxes >= 50);
+        QCOMPARE(b.lvwSettings.Count(), boxes);
+        QCOMPARE(f.window->BoxList()->topLevelItemCount(), boxes);
+        QCOMPARE(int(b.ImgEdit1.Annotations().size()), boxes);
+        QVERIFY(f.window->MainToolbar()->Action("Save")->isEnabled());
+        QVERIFY(f.window->CfgToolbar()->Action("Add")->isEnabled());
+        f.Shot("window-new-profile.png");
+
+        // Add a box, move another and delete a third.
+        f.window->CfgToolbar()->Action("Add")->trigger();
+        ImageViewModel& view = b.ImgEdit1;
+        view.PointerPress({40, 40}, 1, 0);
+        view.PointerMove({70, 70});
+        view.PointerRelease({70, 70}, 1, 0);
+        QCOMPARE(b.lvwSettings.Count(), boxes + 1);
+        f.window->CfgToolbar()->Action("Select")->trigger();
+        const MarkReport first = view.ReportOf(view.GroupAnnotations("1").front(), 1, 0);
+        const double cx = first.left + first.width / 2.0, cy = first.top + first.height / 2.0;
+        view.PointerPress({cx, cy}, 1, 0);
+        view.PointerMove({cx + 15, cy + 10});
+        view.PointerRelease({cx + 15, cy + 10}, 1, 0);
+        QCOMPARE(b.OpenProfile.CurrentBox, int16_t(1));
+        b.lvwSettings.UserClickItem(2);
+        f.window->CfgToolbar()->Action("Delete")->trigger();
+        QCOMPARE(b.lvwSettings.Count(), boxes);
+        QVERIFY(b.OpenProfile.Modified);
+        f.Shot("window-edited-profile.png");
+
+        f.window->MainToolbar()->Action("Save")->trigger();
+        QVERIFY(!b.OpenProfile.Modified);
+        QCOMPARE(b.ImgThumbnail1.Count(), 1);
+        QCOMPARE(f.window->Thumbnails()->count(), 1);
+        QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Profile 1 of 1"));
+
+        f.New("Intake", 8);
+        f.window->MainToolbar()->Action("Save")->trigger();
+        f.New("Exit", 9);
+        f.window->MainToolbar()->Action("Save")->trigger();
+        QCOMPARE(f.window->Thumbnails()->count(), 3);
+        f.Shot("window-three-profiles.png");
+        // The zoom commands step the view's zoom.
+        f.window->MainToolbar()->Action("ZoomToOrig")->trigger();
+        f.window->MainToolbar()->Action("ZoomIn")->trigger();
+        QCOMPARE(b.ImgEdit1.Zoom(), 125.0);
+        f.window->MainToolbar()->Action("ZoomOut")->trigger();
+        QCOMPARE(b.ImgEdit1.Zoom(), 100.0);
+    }
+
+    void closingAsksAboutTheModifiedProfile() {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.bench.OpenProfile.FilePath = f.bench.folders.Profiles / "Open.Tfp";
+        f.bench.OpenProfile.Modified = true;
+        f.prompter.answers = {PromptAnswer::Cancel};
+        QTest::keyClick(f.window.get(), Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.prompter.Texts(),
+                 std::vector<std::string>{"Save changes to Profile <" + f.bench.OpenProfile.FilePath.string() + ">?"});
+        QCOMPARE(f.prompter.shown[0].buttons, PromptButtons::YesNoCancel);
+        f.prompter.answers = {PromptAnswer::No};
+        QVERIFY(f.window->close());
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void aPlacementThatFailsIsSkipped() {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QRect strip = f.window->Thumbnails()->geometry();
+        const QRect view = f.window->View()->geometry();
+        QVERIFY(strip.height() > 300);
+        QVERIFY(view.left() > strip.right());
+        f.window->resize(600, 120);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.window->Thumbnails()->geometry(), strip);  // its height would be negative
+        QVERIFY(f.window->ActiveCheck()->geometry().isValid());
+    }
+};
+
+QTEST_MAIN(ProfileWindowTest)
+#include "profile_window_test.moc"
