@@ -70,10 +70,14 @@ ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
 #else
     ImageHandle bitmap(FreeImage_Load(FormatOf(kind), file.c_str(), 0));
 #endif
-    // The TIFF decoder reports through libtiff's handler; its error is part of the description.
+    // The TIFF decoder reports through libtiff's handler. FreeImage hands back a bitmap even when
+    // libtiff could not read a strip of a truncated file, so any libtiff error makes the decode a
+    // failure, with that error as its description.
     const std::string tiffError = TakeLastTiffError();
-    if (!bitmap && !tiffError.empty())
+    if (!tiffError.empty()) {
+        bitmap.reset();
         lastImageError = lastImageError.empty() ? tiffError : lastImageError + "; " + tiffError;
+    }
     return bitmap;
 }
 

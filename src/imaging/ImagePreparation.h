@@ -16,8 +16,9 @@ enum class ImageKind { Unknown, Tif, Png, Jpg, Gif, Pcx, Bmp };
 ImageKind ImageKindOf(const std::filesystem::path& file);
 
 // Decodes `file` with the FreeImage format of `kind` (Unknown decodes as TIFF), flags 0. Returns an
-// empty handle when FreeImage cannot decode it; FreeImage's own message (and libtiff's error, for a
-// TIFF) is then in TakeLastImageError().
+// empty handle when FreeImage cannot decode it, or when libtiff reported an error while FreeImage
+// decoded (a truncated strip gives a bitmap with a blank part); FreeImage's own message and
+// libtiff's error are then in TakeLastImageError().
 ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind);
 
 // FreeImage's latest error message (routed from FreeImage_SetOutputMessage), cleared by the call.

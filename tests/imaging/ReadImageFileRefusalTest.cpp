@@ -33,6 +33,38 @@ std::string RandomBytes(size_t n) {
     return bytes;
 }
 
+// A little-endian one-page, one-strip TIFF rewritten with its directory right after the header
+// and the image data after it, as many scanners write them.
+std::string DirectoryFirst(const std::string& tiff) {
+    auto u16 = [&](size_t at) { return uint32_t(uint8_t(tiff[at])) | uint32_t(uint8_t(tiff[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const uint32_t ifd = u32(4);
+    const uint32_t entries = u16(ifd);
+    const uint32_t ifdSize = 2 + 12 * entries + 4;
+    // Values beyond 4 bytes and the strip live between the header and the directory; moving the
+    // directory to offset 8 shifts all of them by ifdSize.
+    std::string out = tiff.substr(0, 4);
+    auto put32 = [](std::string& s, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    out += std::string(4, '\0');
+    put32(out, 4, 8);
+    std::string directory = tiff.substr(ifd, ifdSize);
+    put32(directory, ifdSize - 4, 0);
+    for (uint32_t e = 0; e < entries; ++e) {
+        const size_t at = 2 + 12 * e;
+        const uint32_t tag = uint32_t(uint8_t(directory[at])) | uint32_t(uint8_t(directory[at + 1])) << 8;
+        const uint32_t type = uint32_t(uint8_t(directory[at + 2]));
+        const uint32_t count = u32(ifd + at + 4);
+        const uint32_t size = (type == 3 ? 2 : type == 4 ? 4 : type == 5 ? 8 : 1) * count;
+        const uint32_t value = u32(ifd + at + 8);
+        if (size > 4 || tag == TIFFTAG_STRIPOFFSETS) put32(directory, at + 8, value + ifdSize);
+    }
+    out += directory;
+    out += tiff.substr(8, ifd - 8);
+    return out;
+}
+
 TEST_F(ReadImageFileRefusalTest, MoreThanTwoColours) {
     const InkPicture page = SamplePage();
     const std::pair<const char*, WriteOptions> cases[] = {
@@ -57,9 +89,19 @@ TEST_F(ReadImageFileRefusalTest, MoreThanTwoColours) {
 
 TEST_F(ReadImageFileRefusalTest, UndecodableFilesAreReportedAsFailures) {
     std::string tiff = ReadFileText(Write(SamplePage(), "whole.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_NONE}));
+    // The same page with its directory first and its strip cut short: FreeImage alone would give a
+    // bitmap with the missing part blank.
+    std::string stripCut = DirectoryFirst(
+        ReadFileText(Write(SamplePage(), "plain.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_NONE, .dpi = 0})));
+    WriteFileText(dir / "directory-first.tif", stripCut);
+    ASSERT_TRUE(ReadImageFile(bench, dir / "directory-first.tif"));  // whole, it reads
+    EXPECT_EQ(PictureOfPage(bench.page), SamplePage());
+    ASSERT_TRUE(ReadImageFile(bench, dir / "previous.tif"));
+    stripCut.resize(stripCut.size() - 100);
     const std::pair<const char*, std::string> cases[] = {
         {"empty.tif", ""},
         {"truncated.tif", tiff.substr(0, 60)},
+        {"strip-cut.tif", stripCut},
         {"text.tif", "This is not an image.\n"},
         {"random.tif", RandomBytes(3000)},
         {"random.png", RandomBytes(3000)},
