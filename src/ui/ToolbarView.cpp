@@ -7,9 +7,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+// The icons are compiled into the static ui library, whose resources must be registered by hand.
+static void RegisterToolbarIcons() { Q_INIT_RESOURCE(ToolbarIcons); }
+
 namespace tallyfox {
 
 QIcon ToolbarIcon(const std::string& key) {
+    static const bool registered = (RegisterToolbarIcons(), true);
+    (void)registered;
     const QString path = QStringLiteral(":/icons/%1.svg").arg(QString::fromStdString(key));
     if (QFile::exists(path)) {
         QIcon icon(path);
