@@ -147,7 +147,10 @@ void ThumbnailClick(Workbench& bench, int n) {
     bench.ImgThumbnail1.ClearSelection();
     bench.ImgThumbnail1.Select(n);
     bench.OpenProfile.FilePath = ProfileFilePath(bench, entry.Name);
-    if (!LoadProfile(bench)) return;
+    if (!LoadProfile(bench)) {
+        bench.ImgThumbnail1.ClearSelection();  // nothing is open
+        return;
+    }
     bench.chkActive.SetEnabled(true);
     bench.chkActive.SetChecked(entry.Active);
     bench.CfgToolbar.SetToolbarEnabled(true);

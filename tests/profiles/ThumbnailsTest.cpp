@@ -24,11 +24,11 @@ InkPicture PictureOf(ImageHandle bitmap, const std::filesystem::path& scratch) {
 }
 
 struct Strip : StoreFixture {
-    // Profiles A (four-page TIFF, inactive), B (one-bit PNG with the palette black, white) and
+    // Profiles A (four-page min-is-black TIFF, inactive), B (one-bit PNG with the palette black, white) and
     // C (greyscale JPEG), each with its own picture as first page.
     void ThreeProfiles() {
         const auto tif = ImagePath("a.tif");
-        WriteImage(Picture(0), tif, ImageFormat::Tif);
+        WriteImage(Picture(0), tif, ImageFormat::Tif, {.inkIsZero = true});
         TiffInspector pages;
         pages.SetImage(tif);
         const auto other = ImagePath("other.tif");
