@@ -92,12 +92,22 @@ void CopyText(TIFF* in, TIFF* out, uint32_t tag) {
 // Copies the current page of `in` to a new page of `out` as it is stored; `page` (from 0) and
 // `pages` give the page number written.
 void CopyPage(TIFF* in, TIFF* out, int page, int pages) {
+    // The compression comes first: the tags of its codec (Group 3 and 4 options, the predictor)
+    // exist on the new page only once it is set.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(in, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_OJPEG) throw Failure("A TIFF page with old-style JPEG compression cannot be copied.");
+    TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
     for (uint32_t tag : {TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP, TIFFTAG_TILEWIDTH,
-                         TIFFTAG_TILELENGTH, TIFFTAG_T4OPTIONS, TIFFTAG_T6OPTIONS})
+                         TIFFTAG_TILELENGTH})
         CopyScalar<uint32_t>(in, out, tag);
-    for (uint32_t tag : {TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_COMPRESSION, TIFFTAG_PHOTOMETRIC,
-                         TIFFTAG_FILLORDER, TIFFTAG_ORIENTATION, TIFFTAG_PLANARCONFIG, TIFFTAG_RESOLUTIONUNIT,
-                         TIFFTAG_PREDICTOR, TIFFTAG_SAMPLEFORMAT, TIFFTAG_THRESHHOLDING, TIFFTAG_YCBCRPOSITIONING})
+    if (compression == COMPRESSION_CCITTFAX3) CopyScalar<uint32_t>(in, out, TIFFTAG_T4OPTIONS);
+    if (compression == COMPRESSION_CCITTFAX4) CopyScalar<uint32_t>(in, out, TIFFTAG_T6OPTIONS);
+    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        CopyScalar<uint16_t>(in, out, TIFFTAG_PREDICTOR);
+    for (uint32_t tag : {TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_PHOTOMETRIC, TIFFTAG_FILLORDER,
+                         TIFFTAG_ORIENTATION, TIFFTAG_PLANARCONFIG, TIFFTAG_RESOLUTIONUNIT, TIFFTAG_SAMPLEFORMAT,
+                         TIFFTAG_THRESHHOLDING, TIFFTAG_YCBCRPOSITIONING})
         CopyScalar<uint16_t>(in, out, tag);
     for (uint32_t tag : {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION, TIFFTAG_XPOSITION, TIFFTAG_YPOSITION})
         CopyScalar<float>(in, out, tag);
@@ -119,11 +129,8 @@ void CopyPage(TIFF* in, TIFF* out, int page, int pages) {
     uint32_t count = 0;
     void* data = nullptr;
     if (TIFFGetField(in, TIFFTAG_ICCPROFILE, &count, &data)) TIFFSetField(out, TIFFTAG_ICCPROFILE, count, data);
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(in, TIFFTAG_COMPRESSION, &compression);
     if (compression == COMPRESSION_JPEG && TIFFGetField(in, TIFFTAG_JPEGTABLES, &count, &data) && count > 0)
         TIFFSetField(out, TIFFTAG_JPEGTABLES, count, data);
-    if (compression == COMPRESSION_OJPEG) throw Failure("A TIFF page with old-style JPEG compression cannot be copied.");
 
     TIFFSetField(out, TIFFTAG_SUBFILETYPE, pages > 1 ? FILETYPE_PAGE : 0);
     TIFFSetField(out, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));

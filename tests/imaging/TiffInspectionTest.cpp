@@ -7,6 +7,7 @@
 
 #include "app/Failure.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/PageBitmap.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
@@ -108,6 +109,25 @@ TEST(TiffInspection, AppendAndDeletePages) {
     EXPECT_THROW(strip.AppendPages(dir / "missing.tif"), Failure);
     EXPECT_EQ(InkPerPage(dir / "strip.tif"), (std::vector<long long>{1, 5}));
     EXPECT_FALSE(std::filesystem::exists(dir / "strip.tif.partial"));
+
+    // Pages keep their coding: a two-dimensional Group 3 page and a min-is-black page copied
+    // alone still decode to their pictures, and the first keeps its code.
+    const InkPicture art = PictureFromArt("X..X....XX.\n.XX..XX...X\n..X.X.X.X..\n");
+    WriteImage(art, dir / "g3-2d.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_CCITTFAX3, .t4Options = GROUP3OPT_2DENCODING});
+    WriteImage(art, dir / "black.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_PACKBITS, .inkIsZero = true});
+    for (const char* name : {"g3-2d.tif", "black.tif"}) {
+        TiffInspector single;
+        single.SetImage(dir / (std::string("copy-of-") + name));
+        single.AppendPages(dir / name);
+        EXPECT_EQ(single.Compression(), TiffCompressionCode(dir / name)) << name;
+        ImageHandle page = DecodeImage(single.Image(), ImageKind::Tif);
+        ASSERT_TRUE(page) << name;
+        NormaliseOneBit(page);
+        PageBitmap bitmap;
+        bitmap.ImageHandle = std::move(page);
+        FillInkMatrix(bitmap);
+        EXPECT_EQ(PictureOfPage(bitmap), art) << name;
+    }
 
     // Trimming a copy to its first page.
     TiffInspector copy;
