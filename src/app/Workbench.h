@@ -3,6 +3,7 @@
 // the status bar, the logs and the flags of the modes. The window owns one Workbench and passes it
 // by reference to the procedures of every layer; the headless front end and the tests own one too.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "imaging/TiffInspection.h"
 #include "profiles/Profile.h"
 #include "profiles/Thumbnails.h"
+#include "recognition/ClassifyImage.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
@@ -64,6 +67,15 @@ struct Workbench {
     int16_t BoxSpanLimitX = 0;
     int16_t BoxSpanLimitY = 0;
     bool ImagingAvailable = false;
+
+    // The latest classification, one record per profile of the list; the open result document and
+    // its marks by box name (letter case ignored).
+    std::vector<::tallyfox::ProfileMatch> ProfileMatch;
+    ::tallyfox::ResultDocument ResultDocument;
+    ReviewMarkTable ReviewMarks;
+    // Called once per file by the batch run to let the window handle pending events (a Stop click);
+    // empty when there is no window.
+    std::function<void()> ProcessEvents;
 
     bool ReviewMode = false;
     bool RunInProgress = false;

@@ -1,0 +1,154 @@
+// Result files with pugixml: building the document in its fixed attribute order, storing it
+// through a temporary file renamed over the old one, reading it back, and the name table with
+// letter-case-free keys that review works on.
+#include "recognition/ResultFile.h"
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "app/WorkFolders.h"
+
+namespace tallyfox {
+
+namespace {
+
+constexpr unsigned kWriteFlags = pugi::format_indent | pugi::format_no_declaration;
+
+}  // namespace
+
+ResultDocument::ResultDocument() : xml_(std::make_unique<pugi::xml_document>()) {}
+ResultDocument::~ResultDocument() = default;
+ResultDocument::ResultDocument(ResultDocument&& other) noexcept
+    : xml_(std::exchange(other.xml_, std::make_unique<pugi::xml_document>())) {}
+ResultDocument& ResultDocument::operator=(ResultDocument&& other) noexcept {
+    if (this != &other) xml_.swap(other.xml_);
+    other.Clear();
+    return *this;
+}
+
+ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vector<ResultEntry>& entries) {
+    ResultDocument document;
+    pugi::xml_node root = document.xml_->append_child("Tallyfox");
+    root.append_attribute("Profile") = header.Profile.c_str();
+    root.append_attribute("Image") = header.Image.c_str();
+    root.append_attribute("Reviewed") = "0";
+    root.append_attribute("Confidence") = std::to_string(header.Confidence).c_str();
+    pugi::xml_node omrs = root.append_child("OMRs");
+    omrs.append_attribute("Count") = std::to_string(entries.size()).c_str();
+    for (const ResultEntry& entry : entries) {
+        pugi::xml_node omr = omrs.append_child("OMR");
+        omr.append_attribute("Name") = entry.Name.c_str();
+        omr.append_attribute("Shift") = (std::to_string(entry.Dx) + "," + std::to_string(entry.Dy)).c_str();
+        omr.append_attribute("Checked") = entry.Checked ? "1" : "0";
+    }
+    return document;
+}
+
+bool ResultDocument::Empty() const { return !xml_->first_child(); }
+
+void ResultDocument::Clear() { xml_->reset(); }
+
+std::string ResultDocument::RootAttribute(const std::string& name) const {
+    return xml_->first_child().attribute(name.c_str()).value();
+}
+
+std::vector<std::pair<std::string, std::string>> ResultDocument::Marks() const {
+    std::vector<std::pair<std::string, std::string>> marks;
+    const pugi::xml_node omrs = xml_->first_child().child("OMRs");
+    for (const pugi::xml_node omr : omrs.children()) {
+        if (omr.type() != pugi::node_element) continue;
+        marks.emplace_back(omr.attribute("Name").value(), omr.attribute("Checked").value());
+    }
+    return marks;
+}
+
+std::filesystem::path ResultFilePath(const WorkFolders& folders, const std::string& imagePath) {
+    const std::filesystem::path image = PathFromUtf8(imagePath);
+    std::filesystem::path name = image.stem();
+    name += ".xml";
+    return folders.ProcessOut / name;
+}
+
+std::string ResultFileText(const ResultDocument& document) {
+    std::ostringstream text;
+    document.Xml().save(text, "\t", kWriteFlags, pugi::encoding_utf8);
+    return text.str();
+}
+
+void WriteFileReplacing(const std::string& text, const std::filesystem::path& file, const std::string& what) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    const auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw Failure("Cannot write " + what + " " + Utf8FromPath(file) + ": " + reason);
+    };
+    {
+        errno = 0;
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) fail(errno ? std::strerror(errno) : "cannot create the temporary file");
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        out.close();
+        if (!out) fail(errno ? std::strerror(errno) : "the file could not be written completely");
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) fail(error.message());
+}
+
+ResultDocument ReadResultFile(const std::filesystem::path& file) {
+    ResultDocument document;
+    const pugi::xml_parse_result parsed = document.Xml().load_file(file.c_str());
+    const std::string where = "Result file " + Utf8FromPath(file);
+    if (!parsed) {
+        throw Failure(where + ": " + parsed.description() +
+                      (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error
+                           ? std::string()
+                           : " at offset " + std::to_string(parsed.offset)));
+    }
+    if (document.Xml().first_child().type() != pugi::node_element) throw Failure(where + ": the first node is not the root element");
+    return document;
+}
+
+std::string FoldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+void ReviewMarkTable::Clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+bool ReviewMarkTable::Add(const std::string& name, std::string value) {
+    const auto [it, added] = index_.emplace(FoldName(name), entries_.size());
+    if (!added) return false;
+    entries_.emplace_back(name, std::move(value));
+    return true;
+}
+
+void ReviewMarkTable::Set(const std::string& name, std::string value) {
+    const auto it = index_.find(FoldName(name));
+    if (it == index_.end()) {
+        Add(name, std::move(value));
+        return;
+    }
+    entries_[it->second].second = std::move(value);
+}
+
+const std::string* ReviewMarkTable::Find(std::string_view name) const {
+    const auto it = index_.find(FoldName(name));
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+}  // namespace tallyfox

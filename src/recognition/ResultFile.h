@@ -1,0 +1,102 @@
+#pragma once
+// The result file of one processed image: an XML document in ProcessOut named after the image's
+// base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence) holds one "OMRs" element
+// (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0"), attributes
+// in that order. The file is written to a temporary name beside it and renamed over the old one.
+// ResultDocument owns a parsed result; the XML library stays behind it, and layers that need the
+// nodes include <pugixml.hpp> and use Xml(). ReviewMarkTable maps box names to texts with keys
+// compared without regard to letter case.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace tallyfox {
+
+struct WorkFolders;
+
+// One box's entry of a result file.
+struct ResultEntry {
+    std::string Name;
+    int16_t Dx = 0;
+    int16_t Dy = 0;
+    bool Checked = false;
+};
+
+struct ResultHeader {
+    std::string Profile;
+    std::string Image;  // file name with extension, without folder
+    int16_t Confidence = 0;
+};
+
+class ResultDocument {
+public:
+    ResultDocument();  // an empty document: no root
+    ~ResultDocument();
+    ResultDocument(ResultDocument&&) noexcept;
+    ResultDocument& operator=(ResultDocument&&) noexcept;
+    ResultDocument(const ResultDocument&) = delete;
+    ResultDocument& operator=(const ResultDocument&) = delete;
+
+    // A new result as extraction writes it ("Reviewed" "0").
+    static ResultDocument Create(const ResultHeader& header, const std::vector<ResultEntry>& entries);
+
+    bool Empty() const;
+    void Clear();
+    // Text of a root attribute ("" when missing).
+    std::string RootAttribute(const std::string& name) const;
+    // Name and Checked of every child of the OMRs element, in document order (empty without one).
+    std::vector<std::pair<std::string, std::string>> Marks() const;
+
+    pugi::xml_document& Xml() { return *xml_; }
+    const pugi::xml_document& Xml() const { return *xml_; }
+
+private:
+    std::unique_ptr<pugi::xml_document> xml_;
+};
+
+// ProcessOut + the base name of `imagePath` (file name without folder and extension) + ".xml".
+std::filesystem::path ResultFilePath(const WorkFolders& folders, const std::string& imagePath);
+
+// The document as WriteResultFile stores it: UTF-8, no declaration, one element per line.
+std::string ResultFileText(const ResultDocument& document);
+
+// Writes `text` to a temporary file beside `file` and renames it over `file`; on any failure the old
+// file (if any) is left as it was and no temporary file stays behind (Failure with the reason).
+void WriteFileReplacing(const std::string& text, const std::filesystem::path& file, const std::string& what);
+
+// Reads a result file; its first node must be the root element (Failure with path and reason).
+ResultDocument ReadResultFile(const std::filesystem::path& file);
+
+// Box name -> text, in insertion order; names compare without regard to (ASCII) letter case.
+class ReviewMarkTable {
+public:
+    void Clear();
+    // Adds an entry; false (and nothing changes) when the name is already present.
+    bool Add(const std::string& name, std::string value);
+    // Replaces the text of a present name, or adds it.
+    void Set(const std::string& name, std::string value);
+    const std::string* Find(std::string_view name) const;
+    bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+    std::size_t Size() const { return entries_.size(); }
+    bool Empty() const { return entries_.empty(); }
+    const std::vector<std::pair<std::string, std::string>>& Entries() const { return entries_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // folded name -> entry
+};
+
+// The name folded for comparison: ASCII letters in lower case, everything else as it is.
+std::string FoldName(std::string_view name);
+
+}  // namespace tallyfox
