@@ -10,6 +10,7 @@
 #include "app/ActivityLog.h"
 #include "app/AppSettings.h"
 #include "app/CheckBoxModel.h"
+#include "app/ComboBoxModel.h"
 #include "app/Clock.h"
 #include "app/ListViewModel.h"
 #include "app/ProgressBar.h"
@@ -82,6 +83,18 @@ struct Workbench {
     bool StopRequested = false;
     bool FormModified = false;
     std::string CurrentForm;
+
+    // Review: the list of processed forms, the profile selector above it, and the open form's state.
+    ListViewModel lvwReview;      // the processed forms
+    ComboBoxModel cboProfiles{"Current classification - Click to Reclassify", false, false};
+    bool lvwReviewVisible = false;     // the review pane (cboProfiles above lvwReview) is shown ...
+    bool ImgThumbnail1Visible = true;  // ... in place of the profile pane (chkActive above the strip)
+    int32_t ReviewedCount = 0;    // listed forms marked reviewed
+    int16_t CheckedCount = 0;     // boxes of the open form drawn checked
+    int16_t CurrentProfileIndex = -1;  // the open form's profile in Profiles, -1 for none
+    bool SuppressProfileSelect = false;  // the selector's text is being set by the program
+    ReviewMarkTable ReviewShifts;  // box name -> "dx,dy" of the open form
+    std::vector<ImageRect> ReviewBoxRects;  // where each box of the open form's profile is drawn, image pixels
 };
 
 }  // namespace tallyfox

@@ -1,0 +1,317 @@
+// Opening a form from the review list, in the order the reviewer sees it happen: the save question
+// for the form left behind, the review buttons shown but disabled, the result file read and the
+// image shown, then the profile checked (gone: offer to send the image back to ProcessIn), every
+// box looked up in the result (missing: offer to read the form again), drawn and listed, and only
+// then the review buttons enabled. A result file that cannot be read, or that names anything but a
+// plain file name as its image, ends the opening with "Review: " and the reason.
+#include "review/ReviewForm.h"
+
+#include <FreeImage.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "app/Failure.h"
+#include "app/Numbers.h"
+#include "app/Paths.h"
+#include "app/Prompter.h"
+#include "app/ReportFailure.h"
+#include "app/Version.h"
+#include "app/Workbench.h"
+#include "imaging/ReadImageFile.h"
+#include "recognition/ExtractData.h"
+#include "review/ReviewList.h"
+#include "review/ReviewMode.h"
+#include "review/SaveReview.h"
+
+namespace tallyfox {
+
+namespace {
+
+constexpr const char* kReviewButtons[] = {"Okay", "AcceptForm", "RejectForm"};
+
+void SetReviewButtons(Workbench& bench, bool enabled) {
+    for (const char* key : kReviewButtons) {
+        bench.MainToolbar.SetVisible(key, true);
+        bench.MainToolbar.SetEnabled(key, enabled);
+    }
+}
+
+int16_t DotsPerInch(unsigned dotsPerMeter) {
+    return CheckedInt16(static_cast<long long>(std::floor(dotsPerMeter * 0.0254 + 0.5)));
+}
+
+// The form image's resolution, as the page bitmap would hold it; 0 when it cannot be read.
+PageBitmap ResolutionOf(const std::filesystem::path& file) {
+    PageBitmap page;
+    std::string problem;
+    const ImageHandle image = LoadAnyImage(file, true, problem);
+    if (image) {
+        page.ImageDpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(image.get()));
+        page.ImageDpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(image.get()));
+    }
+    return page;
+}
+
+int ProfileIndexOf(const Workbench& bench, const std::string& name) {
+    for (size_t i = 0; i < bench.Profiles.size(); ++i)
+        if (bench.Profiles[i].Name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void ShowFormLine(Workbench& bench) {
+    bench.statusBar.SetText("Message", "Image [" + Utf8FromPath(PathFromUtf8(bench.CurrentImagePath).filename()) +
+                                           "], Profile [" + bench.cboProfiles.Text() + "]");
+}
+
+// The form's profile is gone. Yes sends the image back to ProcessIn for a fresh classification and
+// deletes the form's result file, then rebuilds the review pane. A file of the same name waiting
+// in ProcessIn is never replaced: the form then stays where it is.
+void OfferSendBack(Workbench& bench, const std::string& profileName, const std::string& image) {
+    const std::string question = "The profile " + profileName + " no longer exists. Re-evaluate?\n"
+                                 "Selecting Yes will move the image to ProcessIn Dir...";
+    if (bench.prompter.Show(question, kAppTitle, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes)
+        return;
+    const std::filesystem::path from = bench.folders.ProcessOut / PathFromUtf8(image);
+    const std::filesystem::path to = bench.folders.ProcessIn / PathFromUtf8(image);
+    std::error_code error;
+    if (std::filesystem::exists(to, error) || error)
+        throw Failure("The image " + image + " was not moved back: " + Utf8FromPath(to) + " already exists.");
+    std::filesystem::rename(from, to, error);
+    if (error) throw Failure("The image " + Utf8FromPath(from) + " cannot be moved to " + Utf8FromPath(to) + ": " + error.message());
+    const std::filesystem::path result = bench.folders.ProcessOut / PathFromUtf8(bench.CurrentForm);
+    DropOpenForm(bench);
+    bench.FormModified = false;
+    std::filesystem::remove(result, error);
+    SwitchReviewMode(bench);
+    SwitchReviewMode(bench);
+    if (error) throw Failure("The result file " + Utf8FromPath(result) + " cannot be deleted: " + error.message());
+}
+
+// ReviewMarks and ReviewShifts from the open document's box entries; a second entry of a name
+// (letter case ignored) is left out.
+void ReadMarks(Workbench& bench) {
+    bench.ReviewMarks.Clear();
+    bench.ReviewShifts.Clear();
+    for (pugi::xml_node omr : bench.ResultDocument.Xml().first_child().child("OMRs").children("OMR")) {
+        const std::string name = omr.attribute("Name").value();
+        if (!bench.ReviewMarks.Add(name, omr.attribute("Checked").value())) continue;
+        if (pugi::xml_attribute shift = omr.attribute("Shift")) bench.ReviewShifts.Add(name, shift.value());
+    }
+}
+
+BoxShift ShiftOf(const Workbench& bench, const std::string& name) {
+    const std::string* text = bench.ReviewShifts.Find(name);
+    return text ? ParseShift(*text) : BoxShift{};
+}
+
+// The boxes of the open form's profile on the page, and the box table's check count.
+void PlaceBoxes(Workbench& bench, ScaleFactors scale, int pageHeight) {
+    const Profile& profile = bench.Profiles.at(static_cast<size_t>(bench.CurrentProfileIndex));
+    const int n = BoxCountOf(profile);
+    bench.ReviewBoxRects.assign(static_cast<size_t>(n), ImageRect{});
+    for (int i = 0; i < n; ++i)
+        bench.ReviewBoxRects[i] = ReviewBoxRect(profile.Boxes[i], scale, ShiftOf(bench, profile.Boxes[i].Name), pageHeight);
+}
+
+void ShowBoxTableColumns(ListViewModel& table) {
+    if (!table.Columns().empty()) table.SetColumnWidth(0, 1200);
+    if (table.Columns().size() < 2) table.AddColumn("Val", 400);
+}
+
+// The steps of the opening after the result file was read.
+void OpenForm(Workbench& bench) {
+    const std::string image = bench.ResultDocument.RootAttribute("Image");
+    if (!IsBareFileName(image))
+        throw Failure("The result file " + bench.CurrentForm + " names the image <" + image +
+                      ">, which is not a file name in " + Utf8FromPath(bench.folders.ProcessOut) + ".");
+    bench.CurrentImagePath = Utf8FromPath(bench.folders.ProcessOut) + image;
+    const std::filesystem::path imageFile = bench.folders.ProcessOut / PathFromUtf8(image);
+    bench.ImgEdit1.SetImageFile(imageFile);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(imageFile, error)) {
+        bench.log.WriteProcessLog("File " + bench.CurrentImagePath + " referred by " + bench.CurrentForm + " was not found.", true);
+        CloseOpenForm(bench);
+        return;
+    }
+    if (!bench.ImgEdit1.ImageProblem().empty()) throw Failure(bench.ImgEdit1.ImageProblem());
+    const int H = bench.ImgEdit1.ImageHeight();
+    bench.ImgEdit1.SetZoom(100);
+    bench.ImgEdit1.Display();
+    EnableViewCommands(bench);
+
+    bench.SuppressProfileSelect = true;
+    const std::string profileName = bench.ResultDocument.RootAttribute("Profile");
+    bench.cboProfiles.SetText(profileName);
+    const int index = ProfileIndexOf(bench, profileName);
+    if (bench.cboProfiles.IndexOf(profileName) < 0 || index < 0) {
+        try {
+            OfferSendBack(bench, profileName, image);
+        } catch (...) {
+            bench.SuppressProfileSelect = false;
+            throw;
+        }
+        bench.SuppressProfileSelect = false;
+        return;
+    }
+    bench.cboProfiles.SetEnabled(true);
+    bench.SuppressProfileSelect = false;
+    ReadMarks(bench);
+    bench.CurrentProfileIndex = static_cast<int16_t>(index);
+
+    ListViewModel& table = bench.lvwSettings;
+    ShowBoxTableColumns(table);
+    bench.CheckedCount = 0;
+    int16_t skipped = 0;
+    table.Clear();
+    const Profile& profile = bench.Profiles[static_cast<size_t>(index)];
+    PlaceBoxes(bench, ScaleFor(profile, ResolutionOf(imageFile)), H);
+
+    PromptAnswer changed = PromptAnswer::Ok;  // not asked yet
+    for (int i = 0; i < BoxCountOf(profile); ++i) {
+        const std::string& name = profile.Boxes[i].Name;
+        const std::string* mark = bench.ReviewMarks.Find(name);
+        if (!mark) {
+            if (changed == PromptAnswer::Ok)
+                changed = bench.prompter.AskYesNoCancel(
+                    "The profile has changed. Re-evaluate using the new profile?\n"
+                    "Selecting No would keep the same profile but skip the modified fields.",
+                    kAppTitle);
+            if (changed == PromptAnswer::No) {
+                skipped = CheckedInt16(skipped + 1);
+                continue;
+            }
+            if (changed == PromptAnswer::Yes) {
+                if (ReExtractForm(bench)) {
+                    ShowFormLine(bench);
+                    bench.statusBar.SetText("ElapsedTime", "OMRs:" + std::to_string(profile.Count));
+                }
+                return;
+            }
+            table.Clear();
+            bench.ImgEdit1.ClearDisplay();
+            bench.statusBar.SetText("Message", "");
+            return;
+        }
+        const bool checked = *mark == "1";
+        if (checked) bench.CheckedCount = CheckedInt16(bench.CheckedCount + 1);
+        const int row = table.Add("OMR" + std::to_string(i), name);
+        table.SetSubItem(row, 1, checked ? "1" : "0");
+        DrawReviewBox(bench, i, checked);
+    }
+
+    if (table.Count() > 0) {
+        bench.ImgEdit1.SelectGroup("0");
+        table.Select(0);
+        table.EnsureVisible(0);
+    }
+    bench.OpenProfile.Editable = true;
+    bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
+    SetReviewButtons(bench, true);
+
+    ShowFormLine(bench);
+    std::string counts = "Checked:" + std::to_string(bench.CheckedCount) + " of " + std::to_string(table.Count());
+    if (skipped > 0) counts += " Skip:" + std::to_string(skipped);
+    bench.statusBar.SetText("ElapsedTime", counts);
+}
+
+// Fresh offsets of the profile at `index` on the page just read, in place of whatever the latest
+// batch run left in the table for it.
+void SearchOffsets(Workbench& bench, int16_t index) {
+    Profile profile = bench.Profiles.at(static_cast<size_t>(index));
+    profile.Active = true;
+    std::vector<ProfileMatch> table;
+    ClassifyPage(bench.page, {profile}, bench.CurrentImagePath, table);
+    ProfileMatch match = table.empty() ? ProfileMatch{} : table.front();
+    InterpolateShifts(profile, match);
+    if (bench.ProfileMatch.size() < bench.Profiles.size()) bench.ProfileMatch.resize(bench.Profiles.size());
+    bench.ProfileMatch[static_cast<size_t>(index)] = std::move(match);
+}
+
+}  // namespace
+
+BoxShift ParseShift(const std::string& text) {
+    const auto comma = text.find(',');
+    BoxShift shift;
+    shift.Dx = RoundToInt16(ReadLeadingNumber(text.substr(0, comma)));
+    if (comma != std::string::npos) shift.Dy = RoundToInt16(ReadLeadingNumber(text.substr(comma + 1)));
+    return shift;
+}
+
+ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, int pageHeight) {
+    const double H = pageHeight, sx = scale.sx, sy = scale.sy;
+    const int yT = RoundToInt16(H - box.T * sy + shift.Dy);
+    const int xL = RoundToInt16(box.L * sx + shift.Dx);
+    const int yB = RoundToInt16(H - box.B * sy + shift.Dy);
+    const int xR = RoundToInt16(box.R * sx + shift.Dx);
+    return NormalizedRect(xL, pageHeight - yB, xR - xL, std::abs(yB - yT));
+}
+
+void DrawReviewBox(Workbench& bench, int k, bool checked) {
+    if (k < 0 || static_cast<size_t>(k) >= bench.ReviewBoxRects.size()) return;
+    ImageViewModel& view = bench.ImgEdit1;
+    const std::string group = std::to_string(k);
+    view.DeleteGroup(group);
+    view.SetTool(checked ? ImageViewModel::kBoxStyle : ImageViewModel::kUncheckedStyle);
+    view.CreateGroup(group);
+    const ImageRect& rect = bench.ReviewBoxRects[k];
+    const double z = view.Zoom() / 100.0;
+    view.DrawRectangle(rect.left * z - view.ScrollX(), rect.top * z - view.ScrollY(), rect.width * z, rect.height * z);
+    view.SetTool(ImageViewModel::kPointerTool);
+}
+
+bool ReExtractForm(Workbench& bench) {
+    const int16_t index = bench.CurrentProfileIndex;
+    if (bench.ResultDocument.Empty() || index < 0 || static_cast<size_t>(index) >= bench.Profiles.size()) return false;
+    const bool wasReviewed = bench.ResultDocument.RootAttribute("Reviewed") == "1";
+    if (!ReadImageFile(bench, PathFromUtf8(bench.CurrentImagePath))) {
+        CloseOpenForm(bench);
+        return false;
+    }
+    SearchOffsets(bench, index);
+    bench.ResultDocument.Clear();
+    ExtractData(bench, index);
+    if (bench.ResultDocument.Empty()) {
+        CloseOpenForm(bench);
+        return false;
+    }
+    bench.CurrentProfileIndex = index;
+    ReadMarks(bench);
+    const Profile& profile = bench.Profiles[static_cast<size_t>(index)];
+    PlaceBoxes(bench, ScaleFor(profile, bench.page), bench.page.PageHeight);
+    bench.CheckedCount = 0;
+    for (const ListItem& item : bench.lvwSettings.Items())
+        if (!item.SubItems.empty() && item.SubItems[0] == "1") bench.CheckedCount = CheckedInt16(bench.CheckedCount + 1);
+
+    const int row = OpenFormRow(bench);
+    bench.lvwReview.SetSubItem(row, 1, bench.ResultDocument.RootAttribute("Confidence"));
+    if (wasReviewed) {
+        bench.lvwReview.SetChecked(row, false);
+        if (row >= 0) --bench.ReviewedCount;
+        ShowReviewedCount(bench);
+    }
+    return true;
+}
+
+void ReviewItemClick(Workbench& bench, int index) {
+    if (index < 0 || index >= bench.lvwReview.Count()) return;
+    if (!ConfirmLeavingForm(bench)) {
+        bench.lvwReview.Select(OpenFormRow(bench));
+        return;
+    }
+    SetReviewButtons(bench, false);
+    DropOpenForm(bench);
+    bench.lvwSettings.Clear();
+    bench.CurrentForm = bench.lvwReview.Item(index).Key + ".xml";
+    try {
+        bench.ResultDocument = ReadResultFile(bench.folders.ProcessOut / PathFromUtf8(bench.CurrentForm));
+        OpenForm(bench);
+    } catch (...) {
+        CloseOpenForm(bench);
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "Review", DescribeCurrentException());
+    }
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,39 @@
+#pragma once
+// Opening a processed form for review (the item click of lvwReview): its result file becomes the
+// open result document, its image is shown, and every box of its profile is drawn at its recorded
+// offset in the style of its mark (3 checked, 4 unchecked), with the box table listing each box
+// ("OMR" + index, its name, "Val" 1 or 0). A form whose profile no longer exists can be sent back
+// to ProcessIn; a form whose profile gained boxes can be read again or shown without them.
+// Also here: where a box of the open form is drawn, and reading the form again against its profile.
+#include <string>
+
+#include "imaging/ImageViewModel.h"
+#include "profiles/Profile.h"
+#include "recognition/ClassifyImage.h"
+
+namespace tallyfox {
+
+struct Workbench;
+
+// The clicked row of lvwReview opens its form. The row stays selected only when the form opens;
+// a Cancel to the save question selects the open form's row again.
+void ReviewItemClick(Workbench& bench, int index);
+
+// "dx,dy" as two offsets; what does not read as a number is 0.
+BoxShift ParseShift(const std::string& text);
+
+// Where a box is drawn on a page H rows high: its outline at the scaled position plus the offset,
+// in image pixels from the top-left corner.
+ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, int pageHeight);
+
+// Draws box k of the open form in group k (replacing what the group held), style 3 when checked,
+// else style 4, then returns the view to the pointer tool.
+void DrawReviewBox(Workbench& bench, int k, bool checked);
+
+// Reads the open form's image again and extracts its marks against the profile at
+// CurrentProfileIndex, with offsets searched on this very page. True when the result file was
+// rewritten; the form then counts as not reviewed. On failure the form is closed (the reason has
+// been shown).
+bool ReExtractForm(Workbench& bench);
+
+}  // namespace tallyfox

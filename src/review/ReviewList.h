@@ -1,0 +1,39 @@
+#pragma once
+// The review list lvwReview: Review lists every processed form of ProcessOut, one row per result
+// file whose image is still there (key and text the result file's base name, check mark from
+// "Reviewed", the confidence as the second column, the row's text as its tool tip), refills the
+// profile selector, counts the reviewed forms and shows "Reviewed: n of m". A result file whose
+// "Image" is not a plain file name is not listed: a form must never lead the program to a file
+// outside ProcessOut. Also here: the small helpers the other review commands share.
+#include <string>
+#include <string_view>
+
+namespace tallyfox {
+
+struct Workbench;
+
+// The review list's columns: "Image Name" and "Confidence".
+void SetupReviewPane(Workbench& bench);
+
+// Lists the processed forms. A failure stops the listing ("Review: " + description); the rows added
+// before it stay.
+void Review(Workbench& bench);
+
+// The user clicked a row's check box: the mark goes back at once; only saving and moving change it.
+void ReviewItemCheck(Workbench& bench, int index, bool checked);
+
+// True for a bare file name: not empty, not "." or "..", no folder separator and no drive.
+bool IsBareFileName(std::string_view name);
+
+// "Reviewed: " + ReviewedCount + " of " + rows, shown in the "File" panel.
+void ShowReviewedCount(Workbench& bench);
+
+// The row of the open form (its key is CurrentForm without ".xml"), or -1.
+int OpenFormRow(const Workbench& bench);
+
+// Forgets the open form: no result document, marks, shifts, profile or drawn boxes.
+void DropOpenForm(Workbench& bench);
+// Forgets the open form and empties the image view and the box table.
+void CloseOpenForm(Workbench& bench);
+
+}  // namespace tallyfox

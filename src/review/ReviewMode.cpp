@@ -1,0 +1,52 @@
+// The review mode switch and the closing questions. The panels are emptied before the list is
+// built, so the listing's warning about missing images stays readable.
+#include "review/ReviewMode.h"
+
+#include "app/Workbench.h"
+#include "profiles/ProfileStore.h"
+#include "review/ReviewList.h"
+#include "review/SaveReview.h"
+
+namespace tallyfox {
+
+void ReviewButtonClick(Workbench& bench) {
+    if (!ConfirmLeavingProfile(bench) || !ConfirmLeavingForm(bench)) {
+        bench.MainToolbar.SetPressed("Review", bench.ReviewMode);
+        return;
+    }
+    SwitchReviewMode(bench);
+}
+
+void SwitchReviewMode(Workbench& bench) {
+    const bool review = !bench.ReviewMode;
+    bench.lvwReviewVisible = review;
+    bench.cboProfiles.SetVisible(review);
+    bench.ImgThumbnail1Visible = !review;
+    bench.chkActive.SetVisible(!review);
+    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+    bench.ReviewMode = review;
+    bench.MainToolbar.SetPressed("Review", review);
+
+    bench.statusBar.SetText("Message", "");
+    bench.statusBar.SetText("ElapsedTime", "");
+    DropOpenForm(bench);
+    bench.ImgEdit1.ClearDisplay();
+    bench.lvwSettings.Clear();
+    bench.lvwSettings.SetLabelEdit(review ? LabelEditMode::Manual : LabelEditMode::Automatic);
+    bench.cboProfiles.SetEnabled(false);
+
+    if (review) {
+        for (const char* key : {"New", "Save", "Delete"}) bench.MainToolbar.SetEnabled(key, false);
+        bench.CfgToolbar.SetToolbarEnabled(false);
+        DisableEditTools(bench);
+        Review(bench);
+    } else {
+        bench.MainToolbar.SetEnabled("New", true);
+        bench.statusBar.SetText("File", "Profiles:" + std::to_string(bench.Profiles.size()) +
+                                            ", Active:" + std::to_string(bench.ActiveCount));
+    }
+}
+
+bool CloseQuery(Workbench& bench) { return ConfirmLeavingForm(bench) && ConfirmLeavingProfile(bench); }
+
+}  // namespace tallyfox

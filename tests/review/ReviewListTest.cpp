@@ -1,0 +1,182 @@
+// The review list and the review mode switch: rows, counts, warnings, the Image-name guard, the
+// check marks the reviewer cannot change, the panes and buttons in both directions, and the
+// questions before switching and closing.
+#include "review/ReviewFixture.h"
+
+namespace tallyfox::test {
+namespace {
+
+using ListTest = ReviewFixture;
+
+TEST_F(ListTest, EmptyFolderListsNothing) {
+    bench.Profiles = {RowProfile("P", {"A"})};
+    PressReview();
+    EXPECT_TRUE(bench.ReviewMode);
+    EXPECT_EQ(bench.lvwReview.Count(), 0);
+    EXPECT_EQ(Panel("File"), "Reviewed: 0 of 0");
+    EXPECT_EQ(bench.cboProfiles.Items(), std::vector<std::string>{"P"});
+}
+
+TEST_F(ListTest, RowsCarryNameReviewedMarkAndConfidence) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p, RowProfile("Q", {"A"}, false)};
+    for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
+        AddForm(name, p, std::string(name) == "f2" || std::string(name) == "f4" ? "1" : "0", {{"A", "1"}});
+    WriteScan(Out("unclassified.tif"), p, {});  // an image without a result file is not a form
+    PressReview();
+
+    EXPECT_EQ(RowKeys(), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5"}));
+    const ListItem& row = bench.lvwReview.Item(1);
+    EXPECT_EQ(row.Text, "f2");
+    EXPECT_TRUE(row.Checked);
+    EXPECT_FALSE(bench.lvwReview.Item(0).Checked);
+    EXPECT_EQ(row.SubItems.at(0), "88");
+    EXPECT_EQ(row.ToolTip, "f2");
+    EXPECT_EQ(bench.ReviewedCount, 2);
+    EXPECT_EQ(Panel("File"), "Reviewed: 2 of 5");
+    EXPECT_EQ(bench.cboProfiles.Items(), (std::vector<std::string>{"P", "Q"}));  // inactive ones too
+}
+
+TEST_F(ListTest, FormWithoutItsImageIsLoggedAndCounted) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p};
+    AddForm("kept", p, "0", {{"A", "1"}});
+    AddForm("gone", p, "1", {{"A", "1"}});
+    std::filesystem::remove(Out("gone.tif"));
+    PressReview();
+
+    EXPECT_EQ(RowKeys(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Panel("File"), "Reviewed: 0 of 1");
+    EXPECT_EQ(Panel("Message"),
+              "Warning: Images referred in <1> Forms were missing and hence not loaded. Please refer process log.");
+    EXPECT_NE(ProcessLog().find("Review: Image <" + Utf8FromPath(bench.folders.ProcessOut) + "gone.tif> does not exist."),
+              std::string::npos);
+}
+
+// A result file can be edited by anyone; its Image must not lead outside ProcessOut.
+TEST_F(ListTest, ImageThatIsNotAPlainFileNameIsNotListed) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p};
+    WriteScan(bench.folders.ProcessIn / "elsewhere.tif", p, {});
+    const std::string inside = "../ProcessIn/elsewhere.tif";
+    for (const std::string& image : {inside, Utf8FromPath(bench.folders.ProcessIn / "elsewhere.tif"),
+                                     std::string("..\\ProcessIn\\elsewhere.tif"), std::string(".."), std::string("")}) {
+        WriteFileText(Out("odd.xml"), ResultText("P", image, "0", {{"A", "1"}}));
+        PressReview();
+        EXPECT_EQ(bench.lvwReview.Count(), 0) << image;
+        EXPECT_NE(Panel("Message").find("<1> Forms were missing"), std::string::npos) << image;
+        EXPECT_NE(ProcessLog().find("odd.xml names the image <" + image + ">, which is not a file name in"),
+                  std::string::npos)
+            << image;
+        PressReview();  // back to profile mode
+    }
+    EXPECT_TRUE(std::filesystem::exists(bench.folders.ProcessIn / "elsewhere.tif"));
+}
+
+TEST_F(ListTest, ClickingACheckBoxChangesNothing) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p};
+    AddForm("a", p, "1", {{"A", "1"}});
+    AddForm("b", p, "0", {{"A", "1"}});
+    PressReview();
+    bench.lvwReview.UserCheckItem(0, false);
+    bench.lvwReview.UserCheckItem(1, true);
+    EXPECT_TRUE(bench.lvwReview.Item(0).Checked);
+    EXPECT_FALSE(bench.lvwReview.Item(1).Checked);
+    EXPECT_EQ(bench.ReviewedCount, 1);
+}
+
+TEST_F(ListTest, BrokenResultFileStopsTheListingWithItsReason) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p};
+    AddForm("a", p, "0", {{"A", "1"}});
+    struct Case { const char* text; const char* says; };
+    for (const Case& c : {Case{"", "b.xml"}, Case{"not xml at all", "b.xml"},
+                          Case{"<Tallyfox Profile=\"P\" Image=\"a.tif\"/>", "\"Reviewed\""}}) {
+        prompter.shown.clear();
+        WriteFileText(Out("b.xml"), c.text);
+        AddForm("c", p, "0", {{"A", "1"}});
+        bench.ReviewMode = false;
+        SwitchReviewMode(bench);
+        EXPECT_EQ(RowKeys(), std::vector<std::string>{"a"}) << c.text;  // rows before the failure stay
+        ASSERT_EQ(prompter.shown.size(), 1u) << c.text;
+        EXPECT_EQ(prompter.shown[0].text.rfind("Review: ", 0), 0u) << prompter.shown[0].text;
+        EXPECT_NE(prompter.shown[0].text.find(c.says), std::string::npos) << prompter.shown[0].text;
+        EXPECT_TRUE(std::filesystem::exists(Out("b.xml")));
+    }
+}
+
+TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {
+    bench.Profiles = {RowProfile("P", {"A"}), RowProfile("Q", {"A"}), RowProfile("R", {"A"}, false)};
+    bench.ActiveCount = 2;
+    PressReview();
+    EXPECT_TRUE(bench.lvwReviewVisible);
+    EXPECT_TRUE(bench.cboProfiles.Visible());
+    EXPECT_FALSE(bench.cboProfiles.Enabled());
+    EXPECT_FALSE(bench.ImgThumbnail1Visible);
+    EXPECT_FALSE(bench.chkActive.Visible());
+    for (const char* key : {"New", "Save", "Delete"}) EXPECT_FALSE(bench.MainToolbar.Enabled(key)) << key;
+    EXPECT_FALSE(bench.CfgToolbar.ToolbarEnabled());
+    EXPECT_FALSE(bench.CfgToolbar.Enabled("Select"));
+    EXPECT_EQ(bench.lvwSettings.LabelEdit(), LabelEditMode::Manual);
+    EXPECT_TRUE(ReviewButtons(false, false));
+
+    PressReview();
+    EXPECT_FALSE(bench.ReviewMode);
+    EXPECT_FALSE(bench.lvwReviewVisible);
+    EXPECT_FALSE(bench.cboProfiles.Visible());
+    EXPECT_TRUE(bench.ImgThumbnail1Visible);
+    EXPECT_TRUE(bench.chkActive.Visible());
+    EXPECT_TRUE(bench.MainToolbar.Enabled("New"));
+    EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
+    EXPECT_FALSE(bench.MainToolbar.Enabled("Delete"));
+    EXPECT_EQ(bench.lvwSettings.LabelEdit(), LabelEditMode::Automatic);
+    EXPECT_EQ(Panel("File"), "Profiles:3, Active:2");
+    EXPECT_EQ(Panel("Message"), "");
+    EXPECT_EQ(Panel("ElapsedTime"), "");
+    EXPECT_EQ(bench.lvwSettings.Count(), 0);
+    EXPECT_TRUE(bench.ImgEdit1.Annotations().empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(ListTest, CancelledQuestionPutsTheButtonBack) {
+    bench.OpenProfile.Modified = true;
+    bench.OpenProfile.FilePath = "/p/Survey.Tfp";
+    prompter.answers = {PromptAnswer::Cancel};
+    PressReview();
+    EXPECT_FALSE(bench.ReviewMode);
+    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_TRUE(bench.ImgThumbnail1Visible);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to Profile </p/Survey.Tfp>?"});
+
+    bench.OpenProfile.Modified = false;
+    bench.FormModified = true;
+    bench.CurrentForm = "f1.xml";
+    prompter.answers = {PromptAnswer::Cancel};
+    PressReview();
+    EXPECT_FALSE(bench.ReviewMode);
+    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_EQ(prompter.Texts().back(), "Save changes to Form <f1.xml>?");
+}
+
+TEST_F(ListTest, ClosingAsksAboutTheFormFirstAndCancelStops) {
+    bench.FormModified = true;
+    bench.CurrentForm = "f1.xml";
+    bench.OpenProfile.Modified = true;
+    prompter.answers = {PromptAnswer::Cancel};
+    EXPECT_FALSE(CloseQuery(bench));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to Form <f1.xml>?"});
+
+    prompter.answers = {PromptAnswer::No, PromptAnswer::No};
+    EXPECT_TRUE(CloseQuery(bench));
+    EXPECT_EQ(prompter.shown.size(), 3u);
+}
+
+TEST(ImageName, OnlyBareFileNamesPass) {
+    for (const char* ok : {"scan 7.TIF", "a.tif", "x"}) EXPECT_TRUE(IsBareFileName(ok)) << ok;
+    for (const char* bad : {"", ".", "..", "../a.tif", "a/b.tif", "a\\b.tif", "C:a.tif", "/etc/passwd"})
+        EXPECT_FALSE(IsBareFileName(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace tallyfox::test
