@@ -100,20 +100,62 @@ bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits&
 
 void GroupParallels(DetectionState& state) {
     state.Groups.clear();
-    for (const LineSeg& s : state.SegmentList) {
-        ParallelGroup* target = nullptr;
-        for (ParallelGroup& g : state.Groups)
-            if (JoinsGroup(g, s, state.limits)) {
-                target = &g;
-                break;
-            }
-        if (!target) {
+    const std::vector<LineSeg>& segs = state.SegmentList;
+    auto joinOrStart = [&](const LineSeg& s, int target) {
+        if (target < 0) {
+            target = static_cast<int>(state.Groups.size());
             state.Groups.emplace_back();
-            target = &state.Groups.back();
-            target->Orient = s.Orient;
+            state.Groups.back().Orient = s.Orient;
         }
-        target->Members.push_back(s);
-        SetExtent(*target, s);
+        ParallelGroup& g = state.Groups[target];
+        g.Members.push_back(s);
+        SetExtent(g, s);
+        return target;
+    };
+
+    // A horizontal segment can only join a horizontal group whose last member lies on a row next
+    // to it (a vertical one, a column next to it), so the groups are kept in buckets by that row or
+    // column and only three buckets are searched; the first group is the one with the lowest index.
+    // This needs straight segments (Y1 = Y2 for horizontal ones, X1 = X2 for vertical ones), which
+    // is how they are made; otherwise, or with the index off, every group is tried in order.
+    int maxLine = 0;
+    bool straight = true;
+    for (const LineSeg& s : segs) {
+        straight = straight && (s.Orient == kHorizontal ? s.Y1 == s.Y2 : s.X1 == s.X2) && s.X1 >= 0 && s.Y1 >= 0;
+        maxLine = std::max<int>(maxLine, s.Orient == kHorizontal ? s.Y1 : s.X1);
+    }
+    if (!state.UseSpatialIndex || !straight) {
+        for (const LineSeg& s : segs) {
+            int target = -1;
+            for (int g = 0; g < static_cast<int>(state.Groups.size()); ++g)
+                if (JoinsGroup(state.Groups[g], s, state.limits)) {
+                    target = g;
+                    break;
+                }
+            joinOrStart(s, target);
+        }
+        return;
+    }
+    std::vector<std::vector<int>> buckets[2];
+    buckets[0].resize(static_cast<size_t>(maxLine) + 1);
+    buckets[1].resize(static_cast<size_t>(maxLine) + 1);
+    auto lineOf = [](const LineSeg& s) { return s.Orient == kHorizontal ? s.Y1 : s.X1; };
+    for (const LineSeg& s : segs) {
+        std::vector<std::vector<int>>& lines = buckets[s.Orient == kHorizontal ? 0 : 1];
+        const int line = lineOf(s);
+        int target = -1;
+        int from = -1;
+        for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l)
+            for (int g : lines[l])
+                if ((target < 0 || g < target) && JoinsGroup(state.Groups[g], s, state.limits)) {
+                    target = g;
+                    from = l;
+                }
+        if (target >= 0) {
+            std::vector<int>& old = lines[from];
+            old.erase(std::find(old.begin(), old.end(), target));
+        }
+        lines[line].push_back(joinOrStart(s, target));
     }
 }
 

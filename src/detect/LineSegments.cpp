@@ -124,6 +124,18 @@ void PaintLine(PageBitmap& page, std::vector<uint8_t>& matrix, const LineSeg& li
 
 constexpr int kNoUpperLimit = 1 << 30;
 
+// One cell of the column pass of bridging: fills the cell between two ink cells and moves the
+// column's run on.
+inline void ColumnStep(const uint8_t* __restrict below, uint8_t* __restrict here, const uint8_t* __restrict above,
+                       int16_t* __restrict cur, int16_t* __restrict lng, int x) {
+    const uint8_t b = below[x];
+    here[x] = static_cast<uint8_t>(here[x] | (b & above[x]));
+    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(b));
+    const int16_t c = cur[x];
+    lng[x] = std::max<int16_t>(lng[x], static_cast<int16_t>(c & ~mask));
+    cur[x] = static_cast<int16_t>((c + 1) & mask);
+}
+
 }  // namespace
 
 void BridgeGaps(PageBitmap& page, DetectionState& state) {
@@ -139,6 +151,13 @@ void BridgeGaps(PageBitmap& page, DetectionState& state) {
         int current = 0;
         int longest = 0;
         for (int p = 1; p <= width - 2; ++p) {
+            // Eight paper cells from p - 1 on: the next eight steps only close the current run.
+            if (p + 7 <= width - 2 && Word64IsZero(row + p - 1)) {
+                longest = std::max(longest, current);
+                current = 0;
+                p += 7;
+                continue;
+            }
             if (row[p - 1]) {
                 if (row[p + 1]) row[p] = 1;
                 ++current;
@@ -151,19 +170,28 @@ void BridgeGaps(PageBitmap& page, DetectionState& state) {
     }
 
     if (width <= 0) return;
-    std::vector<uint16_t> current(width, 0);
-    std::vector<uint16_t> longest(width, 0);
+    // Per column: under ink the run grows, under paper it closes into the longest run and
+    // restarts. Cells hold 0 or 1, so this needs no branch; eight columns with paper below and no
+    // open run are passed over at once, since nothing in them would change.
+    std::vector<int16_t> current(width, 0);
+    std::vector<int16_t> longest(width, 0);
     for (int p = 1; p <= height - 2; ++p) {
-        const uint8_t* below = page.InkMatrix.data() + static_cast<size_t>(p - 1) * page.PaddedWidth;
-        uint8_t* here = page.InkMatrix.data() + static_cast<size_t>(p) * page.PaddedWidth;
-        const uint8_t* above = page.InkMatrix.data() + static_cast<size_t>(p + 1) * page.PaddedWidth;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t b = below[x];
-            here[x] |= static_cast<uint8_t>(b & above[x]);
-            const uint16_t cur = current[x];
-            longest[x] = b ? longest[x] : std::max(longest[x], cur);
-            current[x] = b ? static_cast<uint16_t>(cur + 1) : 0;
+        // Three different rows and two state arrays: nothing overlaps.
+        const uint8_t* __restrict below = page.InkMatrix.data() + static_cast<size_t>(p - 1) * page.PaddedWidth;
+        uint8_t* __restrict here = page.InkMatrix.data() + static_cast<size_t>(p) * page.PaddedWidth;
+        const uint8_t* __restrict above = page.InkMatrix.data() + static_cast<size_t>(p + 1) * page.PaddedWidth;
+        int16_t* __restrict cur = current.data();
+        int16_t* __restrict lng = longest.data();
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t inkBelow, run0, run1;
+            std::memcpy(&inkBelow, below + x, 8);
+            std::memcpy(&run0, cur + x, 8);
+            std::memcpy(&run1, cur + x + 4, 8);
+            if ((inkBelow | run0 | run1) == 0) continue;
+            for (int k = 0; k < 8; ++k) ColumnStep(below, here, above, cur, lng, x + k);
         }
+        for (; x < width; ++x) ColumnStep(below, here, above, cur, lng, x);
     }
     for (int x = 0; x < width; ++x)
         if (longest[x] < colLimit) state.ColNoLine[x] = 1;

@@ -114,6 +114,21 @@ TEST(LineSegments, OneCellBreakIsBridgedTwoCellsAreNot) {
     EXPECT_EQ(state.SegmentList[0].X2, 26);
 }
 
+TEST(LineSegments, BreaksDrawnAsArt) {
+    // The first line of the art is the top row of the page: row 2 here.
+    PageBitmap page = test::InkFromArt(
+        "XXXXXXXX.XXXXXXXXX..........\n"
+        "............................\n"
+        "XXXXXXXX..XXXXXXXXX.........\n");
+    ASSERT_EQ(page.PageHeight, 3);
+    DetectionState state = FirstFourSteps(page);
+    ASSERT_EQ(state.SegmentList.size(), 1u);
+    EXPECT_EQ(state.SegmentList[0].Y1, 2);
+    EXPECT_EQ(state.SegmentList[0].X1, 0);
+    EXPECT_EQ(state.SegmentList[0].X2, 18);
+    EXPECT_EQ(test::ArtFromInk(page).substr(0, 29), "XXXXXXXXXXXXXXXXXX..........\n");
+}
+
 TEST(LineSegments, StepOneBridgingOnlyServesTheLongLines) {
     // Bridged cells of step 1 do not survive step 2, but step 3 bridges again.
     PageBitmap page = BlankPage(40, 3);
