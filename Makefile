@@ -1,11 +1,12 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make build - install what is missing, build
+# make samples - build, write the sample forms into samples/ again
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test samples clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +22,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+samples: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallyfox-make-samples
+	$(BUILD_DIR)/tallyfox-make-samples samples
 
 clean:
 	rm -rf $(BUILD_DIR)
