@@ -1,0 +1,57 @@
+// One page's classification, interpolation and measurement, and reporting them on the workbench.
+#include "recognition/PageAnalysis.h"
+
+#include "app/Failure.h"
+#include "app/ReportFailure.h"
+#include "app/Workbench.h"
+
+namespace tallyfox {
+
+PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
+                         int16_t fillThreshold) {
+    PageAnalysis analysis;
+    try {
+        analysis.Outcome = ClassifyPage(page, profiles, imageName, analysis.Table);
+    } catch (...) {
+        analysis.ClassifyFailure = DescribeCurrentException();
+        analysis.Outcome = Classification{};
+        return analysis;
+    }
+    const int16_t index = analysis.Outcome.Index;
+    if (index < 0) return analysis;
+    try {
+        InterpolateShifts(profiles[index], analysis.Table[index]);
+    } catch (...) {
+        analysis.InterpolateFailure = DescribeCurrentException();
+        return analysis;
+    }
+    try {
+        analysis.Marks = MeasureMarks(page, profiles[index], &analysis.Table[index], fillThreshold);
+    } catch (...) {
+        analysis.ExtractFailure = DescribeCurrentException();
+    }
+    return analysis;
+}
+
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis) {
+    bench.ProfileMatch = std::move(analysis.Table);
+    int16_t index = -1;
+    try {
+        if (!analysis.ClassifyFailure.empty()) throw Failure(analysis.ClassifyFailure);
+        index = ApplyClassification(bench, analysis.Outcome);
+    } catch (...) {
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ClassifyImage", DescribeCurrentException());
+        return -1;
+    }
+    if (index < 0) return index;
+    if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);
+    try {
+        if (!analysis.ExtractFailure.empty()) throw Failure(analysis.ExtractFailure);
+        ApplyExtraction(bench, index, analysis.Marks);
+    } catch (...) {
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
+    }
+    return index;
+}
+
+}  // namespace tallyfox

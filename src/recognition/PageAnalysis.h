@@ -1,0 +1,37 @@
+#pragma once
+// The work of the batch run on one page that needs nothing but the page and the profile list:
+// classification, the offsets of the winner and its marks. It touches no shared state, so the run
+// can analyse pages on worker threads; the window's single-threaded run calls the same function.
+// What the procedures would report (a failure of classification or extraction, the log line) is
+// kept in the result and reported on the main thread in file order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/PageBitmap.h"
+#include "profiles/Profile.h"
+#include "recognition/ClassifyImage.h"
+#include "recognition/ExtractData.h"
+
+namespace tallyfox {
+
+struct Workbench;
+
+struct PageAnalysis {
+    std::vector<ProfileMatch> Table;  // the classification's table, the winner's offsets interpolated
+    Classification Outcome;
+    std::string ClassifyFailure;     // set: ClassifyImage failed (the page is unclassified)
+    std::string InterpolateFailure;  // set: the offsets could not be interpolated (the run ends)
+    std::vector<BoxMark> Marks;
+    std::string ExtractFailure;      // set: the marks could not be measured
+};
+
+PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
+                         int16_t fillThreshold);
+
+// Reports an analysis on the workbench as ClassifyImage, InterpolateShifts and ExtractData would
+// have: the table, the log line, the result file, the open document and ReviewMarks. Returns the
+// classified index or -1. Throws Failure (only) when the offsets could not be interpolated.
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis);
+
+}  // namespace tallyfox

@@ -1,0 +1,257 @@
+// The batch run: preconditions, start steps, the per-file loop and the end-of-run lines.
+//
+// The listing of ProcessIn is taken once at the start (ordinary files, not hidden ones, in the
+// order the file system gives them), so every file present then is offered once and files moved
+// out are never offered again; a file taken away by someone else before its turn is passed over.
+// With several jobs, up to that many files ahead of the current one are being read and analysed
+// on worker threads; their results are consumed strictly in listing order.
+#include "recognition/Process.h"
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "app/Prompter.h"
+#include "app/ReportFailure.h"
+#include "app/ToolbarModel.h"
+#include "app/Workbench.h"
+#include "imaging/ReadImageFile.h"
+#include "profiles/ProfileStore.h"
+#include "recognition/MoveFile.h"
+#include "recognition/PageAnalysis.h"
+#include "recognition/PageJobs.h"
+#include "review/SaveReview.h"
+
+namespace tallyfox {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsHidden(const fs::path& name) {
+    const std::string text = Utf8FromPath(name.filename());
+    return !text.empty() && text.front() == '.';
+}
+
+struct Listing {
+    int Count = 0;  // every file, hidden ones included
+    std::vector<std::string> Names;  // the files the run offers
+};
+
+Listing ListProcessIn(const fs::path& folder) {
+    Listing listing;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) throw Failure("Cannot list " + Utf8FromPath(folder) + ": " + error.message());
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code statusError;
+        if (!it->is_regular_file(statusError)) continue;
+        ++listing.Count;
+        if (!IsHidden(it->path())) listing.Names.push_back(Utf8FromPath(it->path().filename()));
+    }
+    if (error) throw Failure("Cannot list " + Utf8FromPath(folder) + ": " + error.message());
+    return listing;
+}
+
+long long DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long long SecondsOf(const LocalTime& t) {
+    return DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
+}
+
+// The run's preconditions; false when the run must not start.
+bool MayStart(Workbench& bench) {
+    if (!ConfirmLeavingProfile(bench)) return false;
+    if (!ConfirmLeavingForm(bench)) return false;
+    const bool anyActive = std::any_of(bench.Profiles.begin(), bench.Profiles.end(), [](const Profile& p) { return p.Active; });
+    if (!bench.Profiles.empty() && !anyActive) {
+        bench.prompter.Message(
+            "None of your Profiles are active! Activate a Profile by checking the PROFILE ACTIVE checkbox and clicking "
+            "the SAVE button.");
+        return false;
+    }
+    if (bench.Profiles.empty()) {
+        bench.prompter.Message("No Profiles to match images against!");
+        return false;
+    }
+    return true;
+}
+
+void StartRun(Workbench& bench) {
+    bench.chkActive.SetEnabled(false);
+    bench.lvwSettings.SetLabelEdit(LabelEditMode::Manual);
+    bench.statusBar.SetText("ElapsedTime", "");
+    bench.log.WriteProcessLog("Processing started", true);
+    bench.ImgEdit1.ClearDisplay();
+    bench.lvwSettings.Clear();
+    DisableProfileCommands(bench);
+    DisableEditTools(bench);
+    bench.OpenProfile.AddMode = false;
+    bench.OpenProfile.Editable = bench.settings.DisplayDuringProcess;
+    if (bench.ImgThumbnail1.Count() > 0) bench.ImgThumbnail1.ClearSelection();
+    if (bench.lvwSettings.Columns().empty()) bench.lvwSettings.AddColumn("OMR Name", 1200);
+    bench.lvwSettings.SetColumnWidth(0, 1200);
+    if (bench.lvwSettings.Columns().size() < 2) bench.lvwSettings.AddColumn("Val", 400);
+}
+
+// Private folders for the workers' working copies, one per job, removed at the end of the run.
+class JobFolders {
+public:
+    JobFolders(const fs::path& temp, int jobs) {
+        for (int k = 1; k <= jobs; ++k) {
+            fs::path folder = temp / ("job" + std::to_string(k));
+            std::error_code error;
+            fs::create_directories(folder, error);
+            if (error) throw Failure("Cannot create " + Utf8FromPath(folder) + ": " + error.message());
+            folders_.push_back(std::move(folder));
+        }
+    }
+    ~JobFolders() {
+        for (const fs::path& folder : folders_) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    }
+    JobFolders(const JobFolders&) = delete;
+    JobFolders& operator=(const JobFolders&) = delete;
+    const fs::path& Slot(size_t file) const { return folders_[file % folders_.size()]; }
+
+private:
+    std::vector<fs::path> folders_;
+};
+
+ProcessedFile Summary(const Workbench& bench, const std::string& name, int16_t index, bool read, int16_t best) {
+    ProcessedFile done;
+    done.Name = name;
+    if (!read) return done;
+    if (index >= 0 && static_cast<size_t>(index) < bench.Profiles.size()) done.Profile = bench.Profiles[index].Name;
+    const int16_t shown = index >= 0 ? index : best;
+    if (shown >= 0 && static_cast<size_t>(shown) < bench.ProfileMatch.size()) done.Confidence = bench.ProfileMatch[shown].Confidence;
+    return done;
+}
+
+// The per-file loop; returns the number of files processed. Throws Failure to end the run.
+int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
+    const Listing listing = ListProcessIn(bench.folders.ProcessIn);
+    bench.progress.SetValue(0);
+    if (listing.Count > 0) bench.progress.SetMaximum(listing.Count);
+    const std::vector<std::string>& names = listing.Names;
+
+    const bool single = bench.settings.ProcessSingle;
+    const size_t jobs = single ? 1 : static_cast<size_t>(std::clamp(options.Jobs, 1, 256));
+    PageJobSetup setup;
+    setup.folders = bench.folders;
+    setup.settings = bench.settings;
+    setup.profiles = std::make_shared<const std::vector<Profile>>(bench.Profiles);
+    setup.clock = &bench.clock;
+    std::unique_ptr<JobFolders> scratch;
+    if (jobs > 1) scratch = std::make_unique<JobFolders>(bench.folders.Temp, static_cast<int>(jobs));
+    std::deque<std::future<PageJob>> pending;  // the jobs of files[next ...], in order
+    size_t launched = 0;
+
+    int32_t processed = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (bench.StopRequested) break;
+        const std::string& name = names[i];
+        bench.CurrentImagePath = name;
+        while (jobs > 1 && launched < names.size() && launched < i + jobs) {
+            const size_t file = launched++;
+            pending.push_back(std::async(std::launch::async, [&setup, &scratch, &names, file] {
+                return ReadAndAnalyse(setup, scratch->Slot(file), names[file]);
+            }));
+        }
+        PageJob job;
+        if (jobs > 1) {
+            job = pending.front().get();
+            pending.pop_front();
+        }
+        std::error_code error;
+        if (!fs::exists(bench.folders.ProcessIn / PathFromUtf8(name), error)) continue;
+
+        const bool display = bench.settings.DisplayDuringProcess;
+        if (display) {
+            DisableViewCommands(bench);
+            bench.ImgEdit1.SetZoom(100);
+        }
+        PageAnalysis analysis;
+        bool read = false;
+        if (job.Read) {
+            bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
+            bench.page = std::move(job.Page);
+            analysis = std::move(job.Analysis);
+            read = true;
+        } else if (ReadImageFile(bench, {})) {
+            analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold);
+            read = true;
+        }
+        int16_t index = -1;
+        const int16_t best = analysis.Outcome.Best;
+        if (read) index = ApplyPageAnalysis(bench, analysis);
+        if (display) {
+            bench.ImgEdit1.FitToWidth();
+            EnableViewCommands(bench);
+        }
+        MoveFileReplacing(bench.folders.ProcessIn / PathFromUtf8(name), bench.folders.ProcessOut / PathFromUtf8(name));
+        if (options.OnFileDone) options.OnFileDone(Summary(bench, name, index, read, best));
+
+        bench.CurrentImagePath = i + 1 < names.size() ? names[i + 1] : std::string();
+        ++processed;
+        bench.progress.SetValue(processed);
+        if (bench.ProcessEvents) bench.ProcessEvents();
+        bench.log.WriteProcessLog(name + ": Processing complete", true);
+        if (single) break;
+    }
+    return processed;
+}
+
+}  // namespace
+
+long long SecondsBetween(const LocalTime& start, const LocalTime& end) { return SecondsOf(end) - SecondsOf(start); }
+
+ProcessOutcome Process(Workbench& bench, const ProcessOptions& options) {
+    if (bench.RunInProgress) return ProcessOutcome::NotStarted;
+    if (!MayStart(bench)) return ProcessOutcome::NotStarted;
+
+    bench.RunInProgress = true;
+    bench.StopRequested = false;
+    try {
+        const LocalTime start = bench.clock.Now();
+        StartRun(bench);
+        const int32_t processed = RunFiles(bench, options);
+
+        bench.progress.SetValue(0);
+        const LocalTime end = bench.clock.Now();
+        const bool stopped = bench.StopRequested;
+        if (stopped) {
+            bench.log.WriteProcessLog("Processing interrupted by user", true);
+            bench.prompter.Message("Process interrupted by user", "Stop Tallyfox Process");
+        } else {
+            bench.log.WriteProcessLog(": Processing complete", true);
+        }
+        bench.lvwSettings.SetLabelEdit(LabelEditMode::Automatic);
+        const std::string summary =
+            std::to_string(processed) + " Files, " + std::to_string(SecondsBetween(start, end)) + " Sec.";
+        bench.statusBar.SetText("ElapsedTime", summary);
+        bench.log.WriteProcessLog("Processed " + summary, false);
+        bench.RunInProgress = false;
+        return stopped ? ProcessOutcome::Interrupted : ProcessOutcome::Completed;
+    } catch (...) {
+        bench.RunInProgress = false;
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "Process", DescribeCurrentException());
+        return ProcessOutcome::Failed;
+    }
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,215 @@
+// The batch run over a working folder: preconditions, the log of a run, moves and replacements,
+// ProcessSingle, Stop between files, files that are no pages, failures that end the run, and the
+// same results with several jobs.
+#include "recognition/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "BenchFixture.h"
+#include "RecognitionFixture.h"
+#include "support/ImageFiles.h"
+
+namespace tallyfox {
+namespace {
+
+using test::ImageFormat;
+using test::InkPicture;
+using test::ReadFileText;
+using test::RowOfBoxes;
+using test::WriteFileText;
+
+using Lines = std::vector<std::string>;
+
+class ProcessTest : public test::BenchFixture {
+protected:
+    void SetUp() override {
+        bench.Profiles = {test::MakeProfile("Survey", RowOfBoxes(4), true, 300)};
+        bench.ActiveCount = 1;
+    }
+
+    // A 200 x 120 page at 300 dpi with the four boxes printed and the given ones filled. Page
+    // coordinates count the top scan line as row 1, so picture row r is profile row r + 1.
+    void WriteForm(const std::string& name, std::vector<int> filled = {}) {
+        InkPicture picture(200, 120);
+        for (const OmrBox& box : RowOfBoxes(4)) picture.Rect(box.L, box.B - 1, box.R, box.T - 1);
+        for (int i : filled) {
+            const OmrBox& box = RowOfBoxes(4)[i];
+            picture.Fill(box.L + 5, box.B + 5, box.R - 5, box.T - 5);
+        }
+        test::WriteImage(picture, bench.folders.ProcessIn / name, ImageFormat::Tif);
+    }
+
+    std::vector<std::string> In() const { return FilesIn(bench.folders.ProcessIn); }
+    std::vector<std::string> Out() const { return FilesIn(bench.folders.ProcessOut); }
+};
+
+TEST_F(ProcessTest, AnEmptyFolderStillLogsTheRun) {
+    EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_EQ(ProcessLog(), (Lines{"Processing started", ": Processing complete", "Processed 0 Files, 0 Sec."}));
+    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "0 Files, 0 Sec.");
+    EXPECT_FALSE(bench.RunInProgress);
+    EXPECT_FALSE(bench.chkActive.Enabled());
+    EXPECT_EQ(bench.lvwSettings.Columns().size(), 2u);
+    EXPECT_EQ(bench.lvwSettings.LabelEdit(), LabelEditMode::Automatic);
+}
+
+TEST_F(ProcessTest, EveryFileIsReadClassifiedWrittenAndMoved) {
+    WriteForm("a.tif", {0});
+    WriteForm("b.tif", {1, 2});
+    WriteFileText(bench.folders.ProcessIn / "notes.txt", "not a page");
+    WriteFileText(bench.folders.ProcessIn / ".hidden.tif", "skipped");
+    WriteFileText(bench.folders.ProcessOut / "a.tif", "an older image of the same name");
+    std::vector<ProcessedFile> done;
+    EXPECT_EQ(Process(bench, {.Jobs = 1, .OnFileDone = [&](const ProcessedFile& f) { done.push_back(f); }}),
+              ProcessOutcome::Completed);
+
+    EXPECT_EQ(In(), Lines{".hidden.tif"});
+    EXPECT_EQ(Out(), (Lines{"a.tif", "a.xml", "b.tif", "b.xml", "notes.txt"}));
+    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "a.tif"), "an older image of the same name");
+    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "b.xml").find("Name=\"Box2\" Shift=\"0,0\" Checked=\"1\""), std::string::npos)
+        << ReadFileText(bench.folders.ProcessOut / "b.xml");
+    EXPECT_EQ(bench.progress.Value(), 0);
+    EXPECT_EQ(bench.progress.Maximum(), 4);  // hidden files are counted, not offered
+
+    Lines expected{"Processing started"};
+    for (const ProcessedFile& f : done) {
+        if (f.Name == "notes.txt") {
+            expected.push_back("notes.txt: Unrecognized File type");
+            EXPECT_EQ(f.Profile, "");
+        } else {
+            expected.push_back("Image [" + f.Name + "] classified as [Survey] with confidence [100.00] ");
+            EXPECT_EQ(f.Profile, "Survey");
+            EXPECT_EQ(f.Confidence, 100);
+        }
+        expected.push_back(f.Name + ": Processing complete");
+    }
+    expected.push_back(": Processing complete");
+    expected.push_back("Processed 3 Files, 0 Sec.");
+    EXPECT_EQ(done.size(), 3u);
+    EXPECT_EQ(ProcessLog(), expected);
+}
+
+TEST_F(ProcessTest, ProcessSingleTakesOneFile) {
+    for (const char* name : {"a.tif", "b.tif", "c.tif"}) WriteForm(name);
+    bench.settings.ProcessSingle = true;
+    EXPECT_EQ(Process(bench, {.Jobs = 4}), ProcessOutcome::Completed);
+    EXPECT_EQ(In().size(), 2u);
+    EXPECT_EQ(Out().size(), 2u);  // the image and its result
+}
+
+TEST_F(ProcessTest, StopTakesEffectAfterTheFileInHand) {
+    for (const char* name : {"1.tif", "2.tif", "3.tif", "4.tif", "5.tif"}) WriteForm(name);
+    int yields = 0;
+    bench.ProcessEvents = [&] {
+        if (++yields == 2) bench.StopRequested = true;  // Stop clicked while the second file was read
+    };
+    EXPECT_EQ(Process(bench), ProcessOutcome::Interrupted);
+    EXPECT_EQ(In().size(), 3u);
+    const Lines log = ProcessLog();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 2], "Processing interrupted by user");
+    EXPECT_NE(log[log.size() - 3].find(": Processing complete"), std::string::npos);
+    EXPECT_EQ(log.back(), "Processed 2 Files, 0 Sec.");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Process interrupted by user");
+    EXPECT_EQ(prompter.shown[0].title, "Stop Tallyfox Process");
+}
+
+TEST_F(ProcessTest, PreconditionsStopTheRunBeforeItStarts) {
+    WriteForm("a.tif");
+    bench.Profiles[0].Active = false;
+    EXPECT_EQ(Process(bench), ProcessOutcome::NotStarted);
+    bench.Profiles.clear();
+    EXPECT_EQ(Process(bench), ProcessOutcome::NotStarted);
+    bench.Profiles = {test::MakeProfile("Survey", RowOfBoxes(4))};
+    bench.OpenProfile.Modified = true;
+    bench.OpenProfile.FilePath = work / "Profiles" / "Survey.Tfp";
+    prompter.answers = {PromptAnswer::Cancel};
+    EXPECT_EQ(Process(bench), ProcessOutcome::NotStarted);
+    EXPECT_EQ(prompter.Texts(), (Lines{"None of your Profiles are active! Activate a Profile by checking the PROFILE "
+                                       "ACTIVE checkbox and clicking the SAVE button.",
+                                       "No Profiles to match images against!",
+                                       "Save changes to Profile <" + (work / "Profiles" / "Survey.Tfp").string() + ">?"}));
+    EXPECT_EQ(In(), Lines{"a.tif"});
+    EXPECT_TRUE(ProcessLog().empty());
+    EXPECT_FALSE(bench.RunInProgress);
+}
+
+TEST_F(ProcessTest, PagesThatFitNoBoxEndNormally) {
+    test::WriteImage(InkPicture(40, 30), bench.folders.ProcessIn / "small.tif", ImageFormat::Tif);  // smaller than the boxes
+    InkPicture black(200, 120);
+    black.Fill(0, 0, 199, 119);
+    test::WriteImage(black, bench.folders.ProcessIn / "black.tif", ImageFormat::Tif);
+    test::WriteImage(InkPicture(200, 120), bench.folders.ProcessIn / "empty.png", ImageFormat::Png1, {.dpi = 0});
+    WriteForm("other.tif");
+    bench.Profiles.push_back(test::MakeProfile("Edge", {test::Box(190, 60, 230, 20), test::Box(-10, 130, 10, 110)}, true, 150));
+    EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_TRUE(In().empty());
+    EXPECT_EQ(Out().size(), 6u);  // two classified (black and other), every image moved
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+}
+
+TEST_F(ProcessTest, AResultThatCannotBeWrittenEndsTheRunWithTheImageInPlace) {
+    WriteForm("a.tif");
+    // Folders in the way of the result file and of the move (read-only folders do not bind root).
+    std::filesystem::create_directories(bench.folders.ProcessOut / "a.xml");
+    std::filesystem::create_directories(bench.folders.ProcessOut / "a.tif" / "keep");
+    EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
+    EXPECT_EQ(In(), Lines{"a.tif"});
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("ExtractData: Cannot write the result file", 0), 0u) << prompter.shown[0].text;
+    EXPECT_EQ(prompter.shown[1].text.rfind("Process: Cannot move", 0), 0u) << prompter.shown[1].text;
+    EXPECT_EQ(ProcessLog().back(), prompter.shown[1].text);
+    EXPECT_FALSE(bench.RunInProgress);
+}
+
+TEST_F(ProcessTest, AReadOnlyOutputFolderEndsTheRunWithTheImagesInPlace) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    WriteForm("a.tif");
+    WriteForm("b.tif");
+    std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
+    std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(In().size(), 2u);
+    EXPECT_TRUE(Out().empty());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text.rfind("Process: ", 0), 0u);
+}
+
+TEST_F(ProcessTest, SeveralJobsGiveTheSameFilesAndLog) {
+    const std::vector<std::vector<int>> marks{{0}, {1, 3}, {}, {0, 1, 2, 3}, {2}, {3}, {1}};
+    std::map<std::string, std::string> single;
+    Lines singleLog;
+    for (const int jobs : {1, 3}) {
+        for (size_t i = 0; i < marks.size(); ++i) WriteForm("f" + std::to_string(i) + ".tif", marks[i]);
+        WriteFileText(bench.folders.ProcessIn / "bad.tif", "not a tiff");
+        EXPECT_EQ(Process(bench, {.Jobs = jobs}), ProcessOutcome::Completed);
+        std::map<std::string, std::string> results;
+        for (const std::string& name : Out())
+            if (name.ends_with(".xml")) results[name] = ReadFileText(bench.folders.ProcessOut / name);
+        if (jobs == 1) {
+            single = results;
+            singleLog = ProcessLog();
+            std::sort(singleLog.begin(), singleLog.end());
+            std::filesystem::remove(bench.folders.Log / LogFileName(LogKind::Process, clock.now));
+            EXPECT_EQ(results.size(), marks.size());
+        } else {
+            EXPECT_EQ(results, single);
+            // The listing order may differ between the two folders' histories; the lines may not.
+            Lines log = ProcessLog();
+            std::sort(log.begin(), log.end());
+            EXPECT_EQ(log, singleLog);
+            EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallyfox
