@@ -1,5 +1,6 @@
 // The desktop program: start-up, then the main window's event loop.
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setApplicationDisplayName(kAppTitle);
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tallyfox.png")));
 
     LockFileInstanceGuard guard;
     auto store = QtSettingsStore::Native();
