@@ -47,6 +47,14 @@ void SwitchReviewMode(Workbench& bench) {
     }
 }
 
+bool PrepareBatchRun(Workbench& bench) {
+    if (!ConfirmLeavingProfile(bench) || !ConfirmLeavingForm(bench)) return false;
+    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+    CloseOpenForm(bench);
+    bench.cboProfiles.SetEnabled(false);
+    return true;
+}
+
 bool CloseQuery(Workbench& bench) { return ConfirmLeavingForm(bench) && ConfirmLeavingProfile(bench); }
 
 }  // namespace tallyfox

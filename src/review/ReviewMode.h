@@ -16,6 +16,12 @@ void ReviewButtonClick(Workbench& bench);
 // Flips the mode without asking: panes, buttons, panels, label editing, the list.
 void SwitchReviewMode(Workbench& bench);
 
+// Before the "Process" command starts a batch run: the profile question, then the form question
+// (Cancel: false, no run), then the review buttons hidden and the open form closed, so that the run,
+// which reads other pages into the open result document, never leaves a form open to be saved or
+// moved under another form's name.
+bool PrepareBatchRun(Workbench& bench);
+
 // Closing the window: the form question, then the profile question. False when either is
 // cancelled (the window stays open).
 bool CloseQuery(Workbench& bench);

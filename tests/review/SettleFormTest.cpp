@@ -227,6 +227,22 @@ TEST_F(SettleTest, RejectAsksNothingAndLeavesNoUnsavedForm) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+TEST_F(SettleTest, BatchRunAsksAboutUnsavedMarksAndClosesTheForm) {
+    Click("f1");
+    Toggle(1);
+    prompter.answers = {PromptAnswer::Cancel};
+    EXPECT_FALSE(PrepareBatchRun(bench));
+    EXPECT_TRUE(ReviewButtons(true, true));
+    prompter.answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(PrepareBatchRun(bench));
+    EXPECT_EQ(Checked("f1.xml", 1), "1");
+    EXPECT_TRUE(ReviewButtons(false, false));
+    EXPECT_TRUE(bench.ResultDocument.Empty());
+    bench.lvwSettings.UserDoubleClick();  // nothing left to toggle
+    EXPECT_FALSE(bench.FormModified);
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Save changes to Form <f1.xml>?", "Save changes to Form <f1.xml>?"}));
+}
+
 // A move never replaces or loses a file: when a check fails nothing moves and nothing changes.
 TEST_F(SettleTest, MoveRefusedWhenATargetNameIsTakenOrAFileIsMissing) {
     struct Case { const char* name; std::function<void()> arrange; const char* says; };
