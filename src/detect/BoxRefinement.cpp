@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "detect/Common.h"
+#include "detect/SegmentGrid.h"
 
 namespace tallyfox {
 
@@ -41,21 +42,51 @@ bool WeakEdgeAgainst(const SizeClass& c, int eLow, int eHigh, int eLeft, int eRi
     return 2 * eLow < c.AvgWidth || 2 * eLeft < c.AvgHeight || 2 * eRight < c.AvgWidth || 2 * eHigh < c.AvgHeight;
 }
 
-bool LineInside(const DetectionState& state, int k, const DetectedBox& b) {
-    for (const LineSeg& s : state.SegmentList) {
-        if (s.Label == k) continue;
-        const bool useStart = s.X1 >= b.X1;
-        const int x = useStart ? s.X1 : s.X2;
-        const int y = useStart ? s.Y1 : s.Y2;
-        if (x < b.X1 || x > b.X2 || y < b.Y1 || y > b.Y2) continue;
-        if (s.Orient == kHorizontal) {
-            if (b.Y2 - y >= 2 && y - b.Y1 >= 2) return true;
-        } else {
-            if (b.X2 - x >= 2 && x - b.X1 >= 2) return true;
-        }
-    }
-    return false;
+bool LineInsideFrom(const LineSeg& s, int k, const DetectedBox& b) {
+    if (s.Label == k) return false;
+    const bool useStart = s.X1 >= b.X1;
+    const int x = useStart ? s.X1 : s.X2;
+    const int y = useStart ? s.Y1 : s.Y2;
+    if (x < b.X1 || x > b.X2 || y < b.Y1 || y > b.Y2) return false;
+    if (s.Orient == kHorizontal) return b.Y2 - y >= 2 && y - b.Y1 >= 2;
+    return b.X2 - x >= 2 && x - b.X1 >= 2;
 }
+
+// The segments that may have their start or their end inside a box, found through two grids of
+// points; the answer does not depend on the order in which segments are examined.
+class InnerLineSearch {
+public:
+    InnerLineSearch(const DetectionState& state)
+        : segs_(state.SegmentList),
+          cell_(SegmentGrid::CellFor(std::max<int>(state.limits.BoxSpanLimitX, state.limits.BoxSpanLimitY), state.UseSpatialIndex)),
+          starts_(segs_, static_cast<int>(segs_.size()), -1, cell_, cell_),
+          ends_(segs_, static_cast<int>(segs_.size()), -1, cell_, cell_, true) {}
+
+    bool Found(int k, const DetectedBox& b) {
+        const int cx = FloorDiv(b.X1 + b.X2, 2);
+        const int cy = FloorDiv(b.Y1 + b.Y2, 2);
+        const int dx = b.X2 - cx + 1;
+        const int dy = b.Y2 - cy + 1;
+        if (dx > cell_ || dy > cell_ || b.X1 > b.X2 || b.Y1 > b.Y2) {
+            for (const LineSeg& s : segs_)
+                if (LineInsideFrom(s, k, b)) return true;
+            return false;
+        }
+        for (const SegmentGrid* grid : {&starts_, &ends_}) {
+            grid->Near(cx, cy, dx, dy, near_);
+            for (int i : near_)
+                if (LineInsideFrom(segs_[i], k, b)) return true;
+        }
+        return false;
+    }
+
+private:
+    const std::vector<LineSeg>& segs_;
+    int cell_;
+    SegmentGrid starts_;
+    SegmentGrid ends_;
+    std::vector<int> near_;
+};
 
 bool Within(const SizeClass& c, int w, int h, int tolerance) {
     return AbsDiff(c.AvgHeight, h) <= tolerance && AbsDiff(c.AvgWidth, w) <= tolerance;
@@ -136,6 +167,7 @@ void RefineBoxes(const PageBitmap& page, DetectionState& state) {
     const int labels = static_cast<int>(state.Slots.size());
     const SizeClass* c1 = state.MostCommonClass >= 0 ? &state.SizeClasses[state.MostCommonClass] : nullptr;
     const SizeClass* c2 = state.SecondClass >= 0 ? &state.SizeClasses[state.SecondClass] : nullptr;
+    InnerLineSearch innerLines(state);
     for (int k = 0; k < labels; ++k) {
         DetectedBox& b = state.Slots[k];
         if (!b.Valid || !c1) continue;
@@ -154,7 +186,7 @@ void RefineBoxes(const PageBitmap& page, DetectionState& state) {
             b.Valid = false;
             continue;
         }
-        if (LineInside(state, k, b)) {
+        if (innerLines.Found(k, b)) {
             b.Valid = false;
             continue;
         }

@@ -31,10 +31,21 @@ bool Word64IsZero(const uint8_t* p) {
 
 bool Words64Equal(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 8) == 0; }
 
+// 32 paper cells from p on.
+bool Block32IsZero(const uint8_t* p) {
+    uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+
 // Horizontal runs of one row with a length inside [minLen, maxLen], appended in scan order.
 void RowRuns(const uint8_t* row, int width, int y, int minLen, int maxLen, std::vector<LineSeg>& out) {
     int x = 0;
     while (x < width) {
+        if (x + 32 <= width && Block32IsZero(row + x)) {
+            x += 32;
+            continue;
+        }
         if (x + 8 <= width && Word64IsZero(row + x)) {
             x += 8;
             continue;
@@ -75,6 +86,10 @@ void ColumnRuns(const PageBitmap& page, const std::vector<uint8_t>& colNoLine, i
         const uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth;
         int x = 0;
         while (x < width) {
+            if (x + 32 <= width && std::memcmp(row + x, open.data() + x, 32) == 0) {
+                x += 32;
+                continue;
+            }
             if (x + 8 <= width && Words64Equal(row + x, open.data() + x)) {
                 x += 8;
                 continue;
@@ -138,6 +153,39 @@ inline void ColumnStep(const uint8_t* __restrict below, uint8_t* __restrict here
 
 }  // namespace
 
+namespace {
+
+// The row pass of bridging on row y; returns the longest closed run.
+int BridgeRow(uint8_t* row, int width) {
+    int current = 0;
+    int longest = 0;
+    for (int p = 1; p <= width - 2; ++p) {
+        // Paper cells from p - 1 on: the next 32 (or 8) steps only close the current run.
+        if (p + 31 <= width - 2 && Block32IsZero(row + p - 1)) {
+            longest = std::max(longest, current);
+            current = 0;
+            p += 31;
+            continue;
+        }
+        if (p + 7 <= width - 2 && Word64IsZero(row + p - 1)) {
+            longest = std::max(longest, current);
+            current = 0;
+            p += 7;
+            continue;
+        }
+        if (row[p - 1]) {
+            if (row[p + 1]) row[p] = 1;
+            ++current;
+        } else {
+            longest = std::max(longest, current);
+            current = 0;
+        }
+    }
+    return longest;
+}
+
+}  // namespace
+
 void BridgeGaps(PageBitmap& page, DetectionState& state) {
     const int width = page.PageWidth;
     const int height = page.PageHeight;
@@ -145,37 +193,27 @@ void BridgeGaps(PageBitmap& page, DetectionState& state) {
     state.ColNoLine.assign(std::max<int>(page.PaddedWidth, 0), 0);
     const int rowLimit = state.limits.BoxMinWidth - 6;
     const int colLimit = state.limits.BoxMinHeight - 6;
-
-    for (int y = 0; y < height; ++y) {
+    auto rowPass = [&](int y) {
         uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth;
-        int current = 0;
-        int longest = 0;
-        for (int p = 1; p <= width - 2; ++p) {
-            // Eight paper cells from p - 1 on: the next eight steps only close the current run.
-            if (p + 7 <= width - 2 && Word64IsZero(row + p - 1)) {
-                longest = std::max(longest, current);
-                current = 0;
-                p += 7;
-                continue;
-            }
-            if (row[p - 1]) {
-                if (row[p + 1]) row[p] = 1;
-                ++current;
-            } else {
-                longest = std::max(longest, current);
-                current = 0;
-            }
-        }
-        if (longest < rowLimit) state.RowNoLine[y] = 1;
+        if (BridgeRow(row, width) < rowLimit) state.RowNoLine[y] = 1;
+    };
+    if (width <= 0) {
+        for (int y = 0; y < height; ++y) rowPass(y);
+        return;
     }
 
-    if (width <= 0) return;
+    // The row pass of row p + 1 runs just before the column pass reaches row p: a row is bridged
+    // along its length before any column step reads or changes it, and the column steps still go
+    // upward with every row behind them finished, so this single sweep gives what a row pass over
+    // the whole page followed by a column pass gives, with three rows in cache instead of two sweeps.
     // Per column: under ink the run grows, under paper it closes into the longest run and
     // restarts. Cells hold 0 or 1, so this needs no branch; eight columns with paper below and no
     // open run are passed over at once, since nothing in them would change.
     std::vector<int16_t> current(width, 0);
     std::vector<int16_t> longest(width, 0);
+    for (int y = 0; y < std::min(height, 2); ++y) rowPass(y);
     for (int p = 1; p <= height - 2; ++p) {
+        rowPass(p + 1);
         // Three different rows and two state arrays: nothing overlaps.
         const uint8_t* __restrict below = page.InkMatrix.data() + static_cast<size_t>(p - 1) * page.PaddedWidth;
         uint8_t* __restrict here = page.InkMatrix.data() + static_cast<size_t>(p) * page.PaddedWidth;

@@ -9,25 +9,27 @@
 
 namespace tallyfox {
 
-SegmentGrid::SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient, int cellW, int cellH)
+SegmentGrid::SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient, int cellW, int cellH, bool byEnd)
     : cellW_(std::max(cellW, 1)), cellH_(std::max(cellH, 1)) {
     auto indexed = [&](int i) { return orient < 0 || segs[i].Orient == orient; };
+    auto px = [&](int i) { return byEnd ? segs[i].X2 : segs[i].X1; };
+    auto py = [&](int i) { return byEnd ? segs[i].Y2 : segs[i].Y1; };
     int maxX = 0;
     int maxY = 0;
     for (int i = 0; i < count; ++i) {
-        maxX = std::max<int>(maxX, segs[i].X1);
-        maxY = std::max<int>(maxY, segs[i].Y1);
+        maxX = std::max<int>(maxX, px(i));
+        maxY = std::max<int>(maxY, py(i));
     }
     cols_ = maxX / cellW_ + 1;
     rows_ = maxY / cellH_ + 1;
     first_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
     for (int i = 0; i < count; ++i)
-        if (indexed(i)) ++first_[Cell(segs[i].X1, segs[i].Y1) + 1];
+        if (indexed(i)) ++first_[Cell(px(i), py(i)) + 1];
     for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
     items_.resize(first_.back());
     std::vector<int> fill(first_.begin(), first_.end() - 1);
     for (int i = 0; i < count; ++i)
-        if (indexed(i)) items_[fill[Cell(segs[i].X1, segs[i].Y1)]++] = i;
+        if (indexed(i)) items_[fill[Cell(px(i), py(i))]++] = i;
 }
 
 std::size_t SegmentGrid::Cell(int x, int y) const {

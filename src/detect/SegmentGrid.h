@@ -12,14 +12,15 @@ namespace tallyfox {
 
 class SegmentGrid {
 public:
-    // Indexes segs[0 .. count - 1], only those of orientation `orient` (any when orient < 0).
-    SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient, int cellW, int cellH);
+    // Indexes segs[0 .. count - 1], only those of orientation `orient` (any when orient < 0), by
+    // their start point (X1, Y1), or by their end point (X2, Y2) when byEnd.
+    SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient, int cellW, int cellH, bool byEnd = false);
 
     // The cell size for a reach, or one cell for the whole list when the index is off.
     static int CellFor(int reach, bool useIndex) { return useIndex ? reach : kWholeList; }
     static constexpr int kWholeList = 1 << 28;
 
-    // Indices of the indexed segments whose start may lie within dx columns and dy rows of (x, y),
+    // Indices of the indexed segments whose indexed point may lie within dx columns and dy rows of (x, y),
     // descending. dx and dy must not exceed the cell size.
     void Near(int x, int y, int dx, int dy, std::vector<int>& out) const;
 
