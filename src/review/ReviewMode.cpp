@@ -39,6 +39,7 @@ void SwitchReviewMode(Workbench& bench) {
         for (const char* key : {"New", "Save", "Delete"}) bench.MainToolbar.SetEnabled(key, false);
         bench.CfgToolbar.SetToolbarEnabled(false);
         DisableEditTools(bench);
+        bench.OpenProfile.AddMode = false;  // a mark shown in review never becomes a new profile box
         Review(bench);
     } else {
         bench.MainToolbar.SetEnabled("New", true);
