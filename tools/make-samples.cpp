@@ -420,8 +420,9 @@ int main(int argc, char** argv) {
            << blanks[l].sheet.width << " x " << blanks[l].sheet.height << " | " << blanks[l].boxes.size() << " |\n";
     md << "\n## Filled copies (`filled/`)\n\n"
           "Each copy is its blank with marks drawn in, moved right by dx and down by dy pixels (no rotation),\n"
-          "with a few specks of dust. Ticks, crosses and fills are checked at the default fill threshold of\n"
-          "8 %; every other box is empty.\n\n"
+          "with a few specks of dust. Result files count the vertical shift upwards, so they give about dx, -dy\n"
+          "(give or take a line width). Ticks, crosses and fills are checked at the default fill threshold\n"
+          "of 8 %; every other box is empty.\n\n"
           "| File | Profile | dx | dy | Tick | Cross | Fill |\n|---|---|---|---|---|---|---|\n";
     for (const Copy& copy : copies)
         md << "| `filled/" << copy.file << "` | " << copy.layout->name << " | " << copy.dx << " | " << copy.dy << " | "
