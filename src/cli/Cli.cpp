@@ -5,6 +5,9 @@
 #include "app/SettingsStore.h"
 #include "app/Version.h"
 #include "cli/DetectCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/NewProfileCommand.h"
+#include "cli/ProcessCommand.h"
 
 namespace tallyfox {
 
@@ -34,7 +37,7 @@ const std::string kUsage = std::string(
     "  --help            show this text\n"
     "  --version         show the program's version\n"
     "\n"
-    "Commands:\n") + kDetectUsage;
+    "Commands:\n") + kDetectUsage + kNewProfileUsage + kProcessUsage + kExportUsage;
 
 std::string VersionText() {
     return std::string(kProductName) + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
@@ -72,6 +75,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
     if (args[i] == "detect") return RunDetectCommand(commandArgs, settingsFile, out, err);
+    if (args[i] == "new-profile") return RunNewProfileCommand(commandArgs, settingsFile, out, err);
+    if (args[i] == "process") return RunProcessCommand(commandArgs, settingsFile, out, err);
+    if (args[i] == "export") return RunExportCommand(commandArgs, settingsFile, out, err);
     err << "tallyfox-cli: unknown command '" << args[i] << "'\n" << kUsage;
     return 2;
 }

@@ -37,10 +37,11 @@ void DrawMark(GeneratedForm& form, const DetectedBox& box, MarkStyle style) {
             }
             break;
         case MarkStyle::Tick:
+            // A tick in a bold pen: thin ticks in small boxes stay below the usual fill threshold.
             for (int i = 0; i <= w / 3; ++i)
-                for (int t = 0; t < 2; ++t) SetInk(form, x0 + i, y0 + h / 3 - i + t + w / 3);
+                for (int t = 0; t < 4; ++t) SetInk(form, x0 + i, y0 + h / 3 - i + t + w / 3);
             for (int i = w / 3; i <= w; ++i)
-                for (int t = 0; t < 2; ++t) SetInk(form, x0 + i, y0 + (h * (i - w / 3)) / std::max(1, w - w / 3) + t);
+                for (int t = 0; t < 4; ++t) SetInk(form, x0 + i, y0 + (h * (i - w / 3)) / std::max(1, w - w / 3) + t);
             break;
     }
 }

@@ -1,0 +1,65 @@
+// The new-profile command: the working folder's workbench, the profile path from the name (a plain
+// file name: no folder separators, so the profile always lands in Profiles), then NewProfile.
+#include "cli/NewProfileCommand.h"
+
+#include <ostream>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "cli/BatchWorkbench.h"
+#include "profiles/NewProfile.h"
+#include "profiles/ProfileStore.h"
+
+namespace tallyfox {
+
+namespace {
+
+struct NewProfileArguments {
+    std::string workDir, name, image;
+};
+
+NewProfileArguments Parse(const std::vector<std::string>& args) {
+    NewProfileArguments parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--workdir") parsed.workDir = FlagValue(args, i);
+        else if (a == "--name") parsed.name = FlagValue(args, i);
+        else if (a.size() > 1 && a.front() == '-') throw CliUsageError("unknown option '" + a + "'");
+        else if (!parsed.image.empty()) throw CliUsageError("only one IMAGE can be given");
+        else parsed.image = a;
+    }
+    if (parsed.image.empty()) throw CliUsageError("no IMAGE given");
+    if (parsed.name.empty()) throw CliUsageError("no --name given");
+    if (parsed.name == "." || parsed.name == ".." || parsed.name.find_first_of("/\\:") != std::string::npos)
+        throw CliUsageError("the profile name must be a plain file name, not '" + parsed.name + "'");
+    return parsed;
+}
+
+}  // namespace
+
+int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
+                         std::ostream& err) {
+    NewProfileArguments parsed;
+    try {
+        parsed = Parse(args);
+    } catch (const CliUsageError& usage) {
+        err << "tallyfox-cli new-profile: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kNewProfileUsage;
+        return 2;
+    }
+    try {
+        BatchWorkbench setup(settingsFile, parsed.workDir, err);
+        Workbench& bench = setup.bench();
+        bench.OpenProfile.FilePath = bench.folders.Profiles / PathFromUtf8(parsed.name + ".Tfp");
+        bench.OpenProfile.ProfileName = parsed.name;
+        bench.CurrentImagePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(parsed.image)));
+        NewProfile(bench);
+        if (!ProfileIsOpen(bench)) return 1;  // refused or failed; the prompter has printed why
+        out << bench.OpenProfile.BoxCount << '\n';
+        return 0;
+    } catch (...) {
+        err << "tallyfox-cli new-profile: " << DescribeCurrentException() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace tallyfox

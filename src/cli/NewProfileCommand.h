@@ -1,0 +1,20 @@
+#pragma once
+// tallyfox-cli new-profile: creates a profile from a blank form exactly as the New command does
+// (detection, the profile file written at once with Active "1", "Created Profile: " in the profile
+// log) and prints the number of boxes found.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tallyfox {
+
+inline constexpr const char* kNewProfileUsage =
+    "  new-profile [--workdir DIR] --name NAME IMAGE\n"
+    "                    make the profile DIR/Profiles/NAME.Tfp from the blank form IMAGE and\n"
+    "                    print its number of boxes\n";
+
+// Returns 0 with the box count on `out`, 1 after a failure (on `err`), 2 on a usage error.
+int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
+                         std::ostream& err);
+
+}  // namespace tallyfox

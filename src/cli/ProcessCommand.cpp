@@ -1,0 +1,69 @@
+// The process command: the working folder's workbench, the profile list, the flags that override
+// the settings for this run only, then the batch run.
+#include "cli/ProcessCommand.h"
+
+#include <ostream>
+
+#include "app/Failure.h"
+#include "cli/BatchWorkbench.h"
+#include "profiles/ProfileStore.h"
+#include "recognition/Process.h"
+
+namespace tallyfox {
+
+namespace {
+
+struct ProcessArguments {
+    std::string workDir;
+    int fillThreshold = -1;  // -1: from the settings
+    bool single = false;
+    int jobs = 1;
+};
+
+ProcessArguments Parse(const std::vector<std::string>& args) {
+    ProcessArguments parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--workdir") parsed.workDir = FlagValue(args, i);
+        else if (a == "--fill-threshold") parsed.fillThreshold = WholeNumber(a, FlagValue(args, i), 0, 100);
+        else if (a == "--single") parsed.single = true;
+        else if (a == "--jobs") parsed.jobs = WholeNumber(a, FlagValue(args, i), 1, 256);
+        else throw CliUsageError("unknown argument '" + a + "'");
+    }
+    return parsed;
+}
+
+}  // namespace
+
+int RunProcessCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
+                      std::ostream& err) {
+    ProcessArguments parsed;
+    try {
+        parsed = Parse(args);
+    } catch (const CliUsageError& usage) {
+        err << "tallyfox-cli process: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kProcessUsage;
+        return 2;
+    }
+    try {
+        BatchWorkbench setup(settingsFile, parsed.workDir, err);
+        Workbench& bench = setup.bench();
+        if (parsed.fillThreshold >= 0) bench.settings.FillThreshold = static_cast<int16_t>(parsed.fillThreshold);
+        if (parsed.single) bench.settings.ProcessSingle = true;
+        bench.settings.DisplayDuringProcess = false;  // nothing to show it on
+        if (!LoadProfiles(bench)) return 1;
+        ProcessOptions options;
+        options.Jobs = parsed.jobs;
+        options.OnFileDone = [&out](const ProcessedFile& file) {
+            out << file.Name << '\t' << (file.Profile.empty() ? "unclassified" : file.Profile) << '\t' << file.Confidence
+                << '\n';
+        };
+        const ProcessOutcome outcome = Process(bench, options);
+        out.flush();
+        return outcome == ProcessOutcome::Completed || outcome == ProcessOutcome::Interrupted ? 0 : 1;
+    } catch (...) {
+        err << "tallyfox-cli process: " << DescribeCurrentException() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace tallyfox

@@ -1,0 +1,165 @@
+// tallyfox-cli new-profile, process and export, run in-process: their output, their refusals, and
+// the whole way from blank forms to exported marks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "imaging/FreeImageLibrary.h"
+#include "support/FilledForms.h"
+#include "support/TempDir.h"
+
+namespace tallyfox {
+namespace {
+
+using test::ReadFileText;
+using test::WriteFileText;
+
+struct CliRun {
+    int code = 0;
+    std::string out, err;
+};
+
+class BatchCommandsTest : public ::testing::Test {
+protected:
+    BatchCommandsTest() {
+        std::filesystem::create_directories(work);
+        WriteFileText(settings, "[Common]\nFillThreshold=8\n");
+    }
+
+    CliRun Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--settings", settings.string()});
+        std::ostringstream out, err;
+        CliRun r;
+        r.code = RunCli(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    test::TempDir dir;
+    std::filesystem::path work = dir / "work";
+    std::filesystem::path settings = dir / "settings.ini";
+};
+
+TEST_F(BatchCommandsTest, ProcessRefusesWithoutUsableProfiles) {
+    CliRun r = Run({"process", "--workdir", work.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "No Profiles to match images against!\n");
+    WriteFileText(work / "Profiles" / "Off.Tfp",
+                  "<Tallyfox Profile=\"Off\" Image=\"x.tif\" DPI_X=\"300\" DPI_Y=\"300\" Active=\"0\">"
+                  "<OMRs Count=\"0\"/></Tallyfox>");
+    r = Run({"process", "--workdir", work.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("None of your Profiles are active!"), std::string::npos) << r.err;
+    EXPECT_EQ(Run({"process", "--workdir", work.string(), "--jobs", "0"}).code, 2);
+    EXPECT_EQ(Run({"process", "--workdir", (dir / "missing").string()}).code, 1);
+    EXPECT_EQ(Run({"new-profile", "--workdir", work.string(), "--name", "../evil", "x.tif"}).code, 2);
+}
+
+TEST_F(BatchCommandsTest, ExportWritesOneRecordPerResultInCsvOrJson) {
+    WriteFileText(work / "Profiles" / "Survey.Tfp",
+                  "<Tallyfox Profile=\"Survey\" Image=\"x.tif\" DPI_X=\"300\" DPI_Y=\"300\" Active=\"1\"><OMRs Count=\"2\">"
+                  "<OMR ID=\"1\" L=\"1\" T=\"30\" R=\"20\" B=\"10\" Name=\"Yes, &quot;really&quot;\"/>"
+                  "<OMR ID=\"2\" L=\"40\" T=\"30\" R=\"60\" B=\"10\" Name=\"No\"/></OMRs></Tallyfox>");
+    // Stored in the other order and letter case: the profile's order and names are kept.
+    WriteFileText(work / "ProcessOut" / "b.xml",
+                  "<Tallyfox Profile=\"Survey\" Image=\"b.tif\" Reviewed=\"1\" Confidence=\"88\"><OMRs Count=\"2\">"
+                  "<OMR Name=\"no\" Shift=\"0,0\" Checked=\"1\"/><OMR Name=\"YES, &quot;REALLY&quot;\" Shift=\"0,0\" "
+                  "Checked=\"0\"/></OMRs></Tallyfox>");
+    WriteFileText(work / "ProcessOut" / "a.xml",
+                  "<Tallyfox Profile=\"Gone\" Image=\"a.tif\" Reviewed=\"0\" Confidence=\"100\"><OMRs Count=\"1\">"
+                  "<OMR Name=\"Q1\" Shift=\"1,-2\" Checked=\"1\"/></OMRs></Tallyfox>");
+    CliRun csv = Run({"export", "--workdir", work.string()});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "form,image,profile,confidence,reviewed,Q1,\"Yes, \"\"really\"\"\",No\r\n"
+              "a,a.tif,Gone,100,0,1,,\r\n"
+              "b,b.tif,Survey,88,1,,0,1\r\n");
+    CliRun json = Run({"export", "--workdir", work.string(), "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "[\n"
+              "  {\"form\": \"a\", \"image\": \"a.tif\", \"profile\": \"Gone\", \"confidence\": 100, \"reviewed\": 0, \"Q1\": 1},\n"
+              "  {\"form\": \"b\", \"image\": \"b.tif\", \"profile\": \"Survey\", \"confidence\": 88, \"reviewed\": 1, "
+              "\"Yes, \\\"really\\\"\": 0, \"No\": 1}\n"
+              "]\n");
+    EXPECT_EQ(Run({"export", "--workdir", work.string(), "--from", "final"}).out, "form,image,profile,confidence,reviewed\r\n");
+    WriteFileText(work / "ProcessOut" / "c.xml", "<broken");
+    const CliRun broken = Run({"export", "--workdir", work.string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.err.find("c.xml"), std::string::npos);
+    EXPECT_NE(broken.out.find("b,b.tif"), std::string::npos);
+}
+
+// Parses the CSV the export prints (no quoted fields expected here).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ',');) fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST_F(BatchCommandsTest, BlankFormsToExportedMarks) {
+    InitialiseFreeImage();
+    const test::GeneratedForm blankA = test::GenerateBlankForm({.width = 1240, .height = 900, .boxes = 30, .seed = 3});
+    const test::GeneratedForm blankB =
+        test::GenerateBlankForm({.width = 1240, .height = 900, .boxes = 20, .seed = 4, .innerSize = 20, .text = false});
+    test::WriteGroup4Tiff(blankA, dir / "formA.tif");
+    test::WriteGroup4Tiff(blankB, dir / "formB.tif");
+    CliRun made = Run({"new-profile", "--workdir", work.string(), "--name", "FormA", (dir / "formA.tif").string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out, std::to_string(blankA.expected.size()) + "\n");
+    made = Run({"new-profile", "--workdir", work.string(), "--name", "FormB", (dir / "formB.tif").string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out, std::to_string(blankB.expected.size()) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(work / "Profiles" / "FormA.Tfp"));
+
+    // Three filled copies of each, moved on the page as scans are, with crosses, ticks and fills.
+    std::map<std::string, std::pair<std::string, std::vector<bool>>> truth;  // form -> profile, marks
+    const test::MarkStyle styles[] = {test::MarkStyle::Cross, test::MarkStyle::Tick, test::MarkStyle::Fill};
+    for (int i = 0; i < 3; ++i) {
+        for (const auto& [profile, blank] : {std::pair{"FormA", &blankA}, std::pair{"FormB", &blankB}}) {
+            const std::string form = std::string(profile) + "-" + std::to_string(i);
+            const std::vector<bool> marks = test::MarkPattern(blank->expected.size(), 10 + i);
+            test::WriteGroup4Tiff(test::FillForm(*blank, marks, styles[i], 3 * i - 2, 2 * i - 1),
+                                  work / "ProcessIn" / (form + ".tif"));
+            truth[form] = {profile, marks};
+        }
+    }
+    WriteFileText(work / "ProcessIn" / "readme.txt", "not a form");
+
+    const CliRun processed = Run({"process", "--workdir", work.string(), "--jobs", "3"});
+    ASSERT_EQ(processed.code, 0) << processed.err;
+    EXPECT_NE(processed.out.find("readme.txt\tunclassified\t0\n"), std::string::npos) << processed.out;
+    EXPECT_NE(processed.out.find("FormB-2.tif\tFormB\t100\n"), std::string::npos) << processed.out;
+    EXPECT_TRUE(std::filesystem::is_empty(work / "ProcessIn"));
+
+    const CliRun exported = Run({"export", "--workdir", work.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const auto rows = CsvRows(exported.out);
+    ASSERT_EQ(rows.size(), truth.size() + 1);
+    const std::vector<std::string>& header = rows[0];
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        const auto& [profile, marks] = truth.at(row[0]);
+        EXPECT_EQ(row[2], profile) << row[0];
+        EXPECT_EQ(row[4], "0");
+        for (size_t b = 0; b < marks.size(); ++b) {
+            const auto column = std::find(header.begin(), header.end(), "Un-named-" + std::to_string(b + 1)) - header.begin();
+            ASSERT_LT(static_cast<size_t>(column), row.size());
+            EXPECT_EQ(row[column], marks[b] ? "1" : "0") << row[0] << " box " << b + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallyfox
