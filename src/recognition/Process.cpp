@@ -157,7 +157,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     setup.profiles = std::make_shared<const std::vector<Profile>>(bench.Profiles);
     setup.clock = &bench.clock;
     std::unique_ptr<JobFolders> scratch;
-    if (jobs > 1) scratch = std::make_unique<JobFolders>(bench.folders.Temp, static_cast<int>(jobs));
+    if (jobs > 1) scratch = std::make_unique<JobFolders>(bench.folders.Temp, static_cast<int>(jobs) + 1);
     std::deque<std::future<PageJob>> pending;  // the jobs of files[next ...], in order
     size_t launched = 0;
 
@@ -166,16 +166,21 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         if (bench.StopRequested) break;
         const std::string& name = names[i];
         bench.CurrentImagePath = name;
-        while (jobs > 1 && launched < names.size() && launched < i + jobs) {
-            const size_t file = launched++;
-            pending.push_back(std::async(std::launch::async, [&setup, &scratch, &names, file] {
-                return ReadAndAnalyse(setup, scratch->Slot(file), names[file]);
-            }));
-        }
+        // Keep `jobs` pages in the workers' hands while this thread reports the current one.
+        const auto topUp = [&](size_t ahead) {
+            while (jobs > 1 && launched < names.size() && launched < ahead) {
+                const size_t file = launched++;
+                pending.push_back(std::async(std::launch::async, [&setup, &scratch, &names, file] {
+                    return ReadAndAnalyse(setup, scratch->Slot(file), names[file]);
+                }));
+            }
+        };
         PageJob job;
         if (jobs > 1) {
+            topUp(i + 1);
             job = pending.front().get();
             pending.pop_front();
+            topUp(i + 1 + jobs);
         }
         std::error_code error;
         if (!fs::exists(bench.folders.ProcessIn / PathFromUtf8(name), error)) continue;
