@@ -110,8 +110,12 @@ TEST(Pipeline, AwkwardPagesEndNormally) {
         DetectionState state;
         EXPECT_NO_THROW(RunDetectionSteps(page, state, {}));
         EXPECT_NO_THROW(BuildBoxList(state.BoxList, page.PageHeight));
-        if (name == "solid ink" || name == "ruling lines" || name.find("1 x 1") == 0) EXPECT_TRUE(state.BoxList.empty());
-        if (name == "32000 columns") EXPECT_EQ(state.BoxList, (std::vector<DetectedBox>{{31970, 10, 31990, 30, true}}));
+        if (name == "solid ink" || name == "ruling lines" || name.find("1 x 1") == 0) {
+            EXPECT_TRUE(state.BoxList.empty());
+        }
+        if (name == "32000 columns") {
+            EXPECT_EQ(state.BoxList, (std::vector<DetectedBox>{{31970, 10, 31990, 30, true}}));
+        }
     }
 }
 
