@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,7 +24,9 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
+#include "review/ReviewList.h"
 #include "ui/AboutDialog.h"
+#include "ui/ComboView.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/ProgressView.h"
@@ -52,6 +55,8 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildStatusBar();
     BuildControls();
     ConnectControls();
+    // The batch run lets the window handle its events once per file; that is where Stop acts.
+    bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
 
     // Escape, alone or with Shift, closes the window exactly like its close button.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape)}) {
@@ -65,6 +70,7 @@ MainWindow::~MainWindow() {
     // The models outlive the window; their renderers go with it.
     bench_.statusBar.SetOnChanged({});
     bench_.chkActive.SetOnChanged({});
+    bench_.ProcessEvents = {};
 }
 
 void MainWindow::BuildMenus() {
@@ -117,6 +123,9 @@ void MainWindow::BuildControls() {
     strip_ = new ThumbnailStrip(bench_.ImgThumbnail1, central_);
     view_ = new ImageView(bench_.ImgEdit1, central_);
     view_->setObjectName("ImgEdit1");
+    cboProfiles_ = new ComboView(bench_.cboProfiles, "cboProfiles", central_);
+    lvwReview_ = new ListView(bench_.lvwReview, "lvwReview", true, central_);
+    lvwReview_->setVisible(bench_.lvwReviewVisible);
 
     progress_ = new ProgressView(bench_.progress, this);
     progress_->raise();
@@ -133,12 +142,19 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 void MainWindow::ConnectControls() {
     connect(mainToolbar_, &ToolbarView::keyClicked, this, [this](const QString& key) {
         Guarded([&] { MainToolbarClick(bench_, key.toStdString(), *dialogs_); });
+        ShowPanes();  // the Review command and the review buttons switch the panes
     });
     connect(cfgToolbar_, &ToolbarView::keyClicked, this, [this](const QString& key) {
         if (bench_.CfgToolbar.Clickable(key.toStdString()))
             Guarded([&] { EditorToolClick(bench_, key.toStdString()); });
     });
-    connect(strip_, &ThumbnailStrip::thumbnailClicked, this, [this](int n) { Guarded([&] { ThumbnailClick(bench_, n); }); });
+    connect(strip_, &ThumbnailStrip::thumbnailClicked, this, [this](int n) {
+        Guarded([&] { MainThumbnailClick(bench_, n); });
+        // A refused click leaves the model's selection; the strip shows it again.
+        const int selected = bench_.ImgThumbnail1.Selected();
+        strip_->clearSelection();
+        if (QListWidgetItem* item = selected > 0 ? strip_->item(selected - 1) : nullptr) item->setSelected(true);
+    });
     connect(strip_, &ThumbnailStrip::thumbnailHovered, this, [this](int n) { Guarded([&] { ThumbnailHover(bench_, n); }); });
 
     // chkActive: the user's clicks go to the model, the model's state comes back to the box.
@@ -154,15 +170,33 @@ void MainWindow::ConnectControls() {
     bench_.chkActive.SetOnChanged(syncCheck);
     syncCheck();
 
-    // The box list and the image view raise their events into the box table and the editor.
-    ConnectEditor(bench_);
+    // The box list, the image view, the review list and the profile selector raise their events
+    // into the box table, the editor and the review.
+    ConnectMainCommands(bench_);
     auto guard = [this](auto handler) {
         return [this, handler](auto&&... args) { Guarded([&] { handler(args...); }); };
     };
     bench_.lvwSettings.onItemClick = guard(bench_.lvwSettings.onItemClick);
     bench_.lvwSettings.onAfterLabelEdit = guard(bench_.lvwSettings.onAfterLabelEdit);
+    bench_.lvwSettings.onDoubleClick = guard(bench_.lvwSettings.onDoubleClick);
     bench_.ImgEdit1.onMarkReported = guard(bench_.ImgEdit1.onMarkReported);
     bench_.ImgEdit1.onMarkChanged = guard(bench_.ImgEdit1.onMarkChanged);
+    bench_.ImgEdit1.onDoubleClick = guard(bench_.ImgEdit1.onDoubleClick);
+    bench_.lvwReview.onItemCheck = guard(bench_.lvwReview.onItemCheck);
+    bench_.cboProfiles.onClick = guard(bench_.cboProfiles.onClick);
+    // Opening a form can send it back to ProcessIn, which leaves review and comes back: the panes
+    // are shown again from the flags afterwards.
+    bench_.lvwReview.onItemClick = [this, click = guard(bench_.lvwReview.onItemClick)](int index) {
+        click(index);
+        ShowPanes();
+    };
+}
+
+void MainWindow::ShowPanes() {
+    lvwReview_->setVisible(bench_.lvwReviewVisible);
+    strip_->setVisible(bench_.ImgThumbnail1Visible);
+    chkActive_->setVisible(bench_.chkActive.Visible() && bench_.ImgThumbnail1Visible);
+    cboProfiles_->setVisible(bench_.cboProfiles.Visible() && bench_.lvwReviewVisible);
 }
 
 void MainWindow::SetFileDialogs(FileDialogs* dialogs) { dialogs_ = dialogs ? dialogs : ownDialogs_.get(); }
@@ -183,6 +217,7 @@ void MainWindow::WindowSteps() {
     // The view always shows bi-level pages scaled for the screen, with scroll bars: nothing to set.
     SetupToolbars(bench_);
     bench_.OpenProfile.AddMode = false;
+    SetupReviewPane(bench_);
 }
 
 void MainWindow::LayOut() {
@@ -209,7 +244,7 @@ void MainWindow::LayOut() {
     in.frameWidth = kConfigFrameTwips;
     in.cfgToolbarHeight = twips(cfgToolbar_->sizeHint().height());
     in.progressHeight = twips(progress_->sizeHint().height());
-    in.selectorHeight = in.checkHeight;
+    in.selectorHeight = twips(cboProfiles_->sizeHint().height());
     const LayoutPlacements at = LayOutMainWindow(in);
 
     auto place = [&](QWidget* widget, const std::optional<TwipRect>& rect, QPoint offset = {}) {
@@ -217,6 +252,8 @@ void MainWindow::LayOut() {
     };
     place(chkActive_, at.chkActive);
     place(strip_, at.ImgThumbnail1);
+    place(cboProfiles_, at.cboProfiles);
+    place(lvwReview_, at.lvwReview);
     place(view_, at.ImgEdit1);
     place(fraConfig_, at.fraConfig);
     place(cfgToolbar_, at.CfgToolbar);
@@ -224,7 +261,7 @@ void MainWindow::LayOut() {
     // ProgressBar1 lies over the status bar's "Progress" panel, so it is placed in the window itself.
     place(progress_, at.ProgressBar1, central_->geometry().topLeft());
     progress_->raise();
-    strip_->setVisible(bench_.ImgThumbnail1Visible);
+    ShowPanes();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -238,11 +275,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::ShowSettings() {
+    if (RefusedDuringRun(bench_)) return;
     SettingsDialog dialog(bench_.store, bench_.settings, bench_.prompter, this);
     dialog.exec();
 }
 
 void MainWindow::ShowAbout() {
+    if (RefusedDuringRun(bench_)) return;
     AboutDialog dialog(bench_.prompter, this);
     dialog.exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // frmTallyfox, the main window "TallyfoxBoxes": menus, status bar, the main toolbar, the profile
-// pane (chkActive above the thumbnail strip), the image view ImgEdit1, the frame fraConfig with the
-// editor toolbar and the box list, and ProgressBar1. Every control renders a model of the
+// pane (chkActive above the thumbnail strip) or in its place the review pane (cboProfiles above
+// lvwReview), the image view ImgEdit1, the frame fraConfig with the editor toolbar and the box
+// list, and ProgressBar1. Every control renders a model of the
 // Workbench; user actions go to the core's handlers, and the controls are placed by the window's
 // layout rules whenever the window is resized. It owns nothing of the program's state.
 #include <QMainWindow>
@@ -21,6 +22,7 @@ namespace tallyfox {
 
 struct Workbench;
 class FileDialogs;
+class ComboView;
 class ImageView;
 class ListView;
 class ProgressView;
@@ -43,6 +45,8 @@ public:
     ThumbnailStrip* Thumbnails() const { return strip_; }
     ImageView* View() const { return view_; }
     QCheckBox* ActiveCheck() const { return chkActive_; }
+    ListView* ReviewList() const { return lvwReview_; }
+    ComboView* ProfileSelector() const { return cboProfiles_; }
 
     // The dialogs the New command shows (tests hand in scripted ones; the window keeps its own
     // Qt dialogs otherwise). The window does not take ownership.
@@ -64,6 +68,8 @@ private:
     void ConnectControls();
     void WindowSteps();
     void LayOut();
+    // Shows the profile pane or the review pane as the Workbench's flags say.
+    void ShowPanes();
     // Runs a handler of a user action; a failure it did not report itself is shown, never thrown
     // back into Qt's event loop.
     void Guarded(const std::function<void()>& handler);
@@ -82,6 +88,8 @@ private:
     QFrame* fraConfig_ = nullptr;
     ToolbarView* cfgToolbar_ = nullptr;
     ListView* lvwSettings_ = nullptr;
+    ComboView* cboProfiles_ = nullptr;
+    ListView* lvwReview_ = nullptr;
     ProgressView* progress_ = nullptr;
 };
 
