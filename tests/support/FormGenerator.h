@@ -21,7 +21,10 @@ struct FormOptions {
     int boxes = 250;     // check boxes among the fields (the table adds its own on top)
     unsigned seed = 1;
     std::vector<int> lineWidths{1, 2, 3};  // cycled box by box
-    int innerSize = 20;       // inner width and height of most boxes
+    // Inner width and height of most boxes. Detection with the default sizes finds boxes of 3-pixel
+    // lines only up to an inner size of 20 (their upper and right sides lie too far from the start
+    // of the perpendicular sides to get crossings), so the default stays there.
+    int innerSize = 20;
     int secondInnerSize = 0;  // when > 0, every fifth box has this inner size
     bool text = true;
     bool rulings = true;
