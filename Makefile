@@ -2,11 +2,12 @@
 # make test  - install what is missing, build, run every test
 # make build - install what is missing, build
 # make samples - build, write the sample forms into samples/ again
+# make demo  - install what is missing, build, run the sample forms through tallyfox-cli
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test samples clean
+.PHONY: deps configure build run test samples demo clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +27,9 @@ test: build
 samples: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallyfox-make-samples
 	$(BUILD_DIR)/tallyfox-make-samples samples
+
+demo: build
+	@bash scripts/demo.sh "$(BUILD_DIR)/tallyfox-cli" "$(BUILD_DIR)/demo-work"
 
 clean:
 	rm -rf $(BUILD_DIR)
