@@ -49,8 +49,8 @@ struct Workbench {
 
     PageBitmap page;
     DetectionState detection;  // the state of the latest box detection
-    TiffInspector ImgAdmin1;  // inspects the image being read
-    TiffInspector ImgAdmin2;  // inspects the blank form of a profile being made
+    TiffInspector ImgAdmin1;  // edits the pages of the thumbnail file
+    TiffInspector ImgAdmin2;  // inspects the image being read, detected or made into a profile
     std::string CurrentImagePath;
 
     std::vector<Profile> Profiles;  // the profile list, in folder-listing order
