@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/Failure.h"
+#include "app/FileReplace.h"
 #include "app/Paths.h"
 #include "profiles/ProfileXml.h"
 
@@ -76,8 +77,11 @@ void ProfileDocument::ReplaceBoxList(const std::string& boxListText) {
     pugi::xml_node root = RootOf(*xml_);
     pugi::xml_document fragment;
     const pugi::xml_node omrs = ParseBoxListFragment(fragment, boxListText);
-    root.remove_child(root.first_child());
-    pugi::xml_node added = root.append_copy(omrs);
+    // The new list takes the old OMRs element's place, wherever it stands; everything else in the
+    // document is kept.
+    pugi::xml_node old = root.child("OMRs");
+    pugi::xml_node added = old ? root.insert_copy_after(omrs, old) : root.append_copy(omrs);
+    if (old) root.remove_child(old);
     int id = 0;
     for (pugi::xml_node box : added.children()) {
         pugi::xml_attribute attr = box.attribute("ID");
@@ -109,25 +113,7 @@ std::string ProfileFileText(const ProfileDocument& document) {
 }
 
 void WriteProfileFile(const ProfileDocument& document, const std::filesystem::path& file) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const auto fail = [&](const std::string& reason) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw Failure("Cannot write profile file " + Utf8FromPath(file) + ": " + reason);
-    };
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) fail(errno ? std::strerror(errno) : "cannot create the temporary file");
-        document.Xml().save(out, "\t", kWriteFlags, pugi::encoding_utf8);
-        out.flush();
-        out.close();
-        if (!out) fail(errno ? std::strerror(errno) : "the file could not be written completely");
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) fail(error.message());
+    WriteFileReplacing(ProfileFileText(document), file, "profile file");
 }
 
 }  // namespace tallyfox

@@ -45,9 +45,9 @@ public:
     // Parses a box-list text and appends its OMRs element as the root's last child (Failure for a
     // text that is empty, not XML or without OMRs; the document is then unchanged).
     void AppendBoxList(const std::string& boxListText);
-    // Parses a box-list text, removes the root's first child, appends the new OMRs element as the
-    // root's last child and renumbers its children's ID attributes 1, 2, 3 ... in document order.
-    // A failed parse leaves the document unchanged.
+    // Parses a box-list text, puts its OMRs element where the old one stood (appended when there was
+    // none), keeps everything else, and renumbers the boxes' ID attributes 1, 2, 3 ... in document
+    // order. A failed parse leaves the document unchanged.
     void ReplaceBoxList(const std::string& boxListText);
 
     pugi::xml_document& Xml() { return *xml_; }

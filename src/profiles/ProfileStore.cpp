@@ -61,24 +61,6 @@ std::vector<std::filesystem::path> ListProfileFiles(const std::filesystem::path&
     return files;
 }
 
-// Replaces the document's OMRs element by the one of `text`, where the old one stood, and numbers
-// the new boxes' IDs 1, 2, 3 ... in document order. Everything else in the document is kept.
-void ReplaceBoxes(ProfileDocument& document, const std::string& text) {
-    pugi::xml_node root = document.Xml().first_child();
-    if (root.type() != pugi::node_element) throw Failure("The profile document has no root element");
-    pugi::xml_document fragment;
-    const pugi::xml_node omrs = ParseBoxListFragment(fragment, text);
-    pugi::xml_node old = root.child("OMRs");
-    pugi::xml_node added = old ? root.insert_copy_after(omrs, old) : root.append_copy(omrs);
-    if (old) root.remove_child(old);
-    int id = 0;
-    for (pugi::xml_node box : added.children()) {
-        pugi::xml_attribute attr = box.attribute("ID");
-        if (!attr) attr = box.prepend_attribute("ID");
-        attr = ++id;
-    }
-}
-
 // For JPG and PNG images: the one-bit copy "temp.tif" in Temp, which becomes the image shown.
 void ConvertForView(Workbench& bench) {
     const std::filesystem::path image = PathFromUtf8(bench.CurrentImagePath);
@@ -220,7 +202,7 @@ bool SaveProfile(Workbench& bench) {
             const OmrBox& box = open.Boxes[slot];
             if (box.InUse) live.push_back({CheckedInt16(static_cast<long long>(slot)), box.L, box.T, box.R, box.B, box.Name});
         }
-        ReplaceBoxes(open.Document, BuildBoxListText(CheckedInt16(static_cast<long long>(live.size())), live, true));
+        open.Document.ReplaceBoxList(BuildBoxListText(CheckedInt16(static_cast<long long>(live.size())), live, true));
         WriteProfileFile(open.Document, open.FilePath);
     } catch (...) {
         Report(bench, "SaveProfile");

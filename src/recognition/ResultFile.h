@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/FileReplace.h"  // WriteFileReplacing, used by every writer of result files
+
 namespace pugi {
 class xml_document;
 }
@@ -69,10 +71,6 @@ std::filesystem::path ResultFilePath(const WorkFolders& folders, const std::stri
 
 // The document as WriteResultFile stores it: UTF-8, no declaration, one element per line.
 std::string ResultFileText(const ResultDocument& document);
-
-// Writes `text` to a temporary file beside `file` and renames it over `file`; on any failure the old
-// file (if any) is left as it was and no temporary file stays behind (Failure with the reason).
-void WriteFileReplacing(const std::string& text, const std::filesystem::path& file, const std::string& what);
 
 // Reads a result file; its first node must be the root element (Failure with path and reason).
 ResultDocument ReadResultFile(const std::filesystem::path& file);
