@@ -1,0 +1,221 @@
+// The whole path through the real window with the sample forms of samples/: New with the survey
+// blank, "Profile Active" ticked, Save; the filled survey copies and the foreign page into ProcessIn,
+// Process; Review, a form opened, one mark toggled by a double-click on its row, Okay, AcceptForm.
+// Then what the user can see: the files in the working folders, the marks of every result file
+// against samples/marks.csv, the lines of both logs and the status panels.
+#include <QTreeWidget>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/ActivityLog.h"
+#include "support/WindowFixture.h"
+#include "ui/ListView.h"
+#include "ui/ThumbnailStrip.h"
+
+using namespace tallyfox;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSamples = fs::path(TALLYFOX_SOURCE_DIR) / "samples";
+
+// samples/marks.csv: form base name ("survey-01") -> its marks in box order, "1" checked.
+std::map<std::string, std::string> SampleMarks() {
+    std::map<std::string, std::string> marks;
+    std::ifstream in(kSamples / "marks.csv");
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        marks[fs::path(cells.at(0)).stem().string()] += cells.at(11);
+    }
+    return marks;
+}
+
+// The marks of a result file in the order of its OMR elements, "1" checked.
+std::string ResultMarks(const fs::path& xml) {
+    const std::string text = test::ReadFileText(xml);
+    std::string marks;
+    for (size_t at = text.find("<OMR "); at != std::string::npos; at = text.find("<OMR ", at + 1)) {
+        const size_t value = text.find("Checked=\"", at);
+        if (value == std::string::npos) return marks + "?";
+        marks += text.at(value + 9);
+    }
+    return marks;
+}
+
+// The lines of a log file without their "HH:MM:SS AM " stamp.
+std::vector<std::string> LogLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(12));
+    }
+    return lines;
+}
+
+QPoint RowCenter(QTreeWidget* list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
+void ClickRow(QTreeWidget* list, int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row)); }
+void DoubleClickRow(QTreeWidget* list, int row) {
+    ClickRow(list, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row));
+}
+
+}  // namespace
+
+class WholePathTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blankToAcceptedFormThroughTheWindow() {
+        test::WindowFixture f;
+        Workbench& b = f.bench;
+        const WorkFolders& dirs = b.folders;
+        ThumbnailStrip* strip = f.window->Thumbnails();
+        ListView* boxes = f.window->BoxList();
+        QCheckBox* active = f.window->ActiveCheck();
+
+        // New: the save dialog names the profile, the open dialog picks the sample blank.
+        fs::copy_file(kSamples / "blank/survey.tif", dirs.ProfileImages / "survey.tif");
+        f.dialogs.saveAnswers.push_back(dirs.Profiles / "survey.Tfp");
+        f.dialogs.openAnswers.push_back(dirs.ProfileImages / "survey.tif");
+        f.Trigger("New");
+        QCOMPARE(f.prompter.Texts(), std::vector<std::string>{});
+        QCOMPARE(f.Panel("Message"), QString("Created Profile: survey"));
+        QCOMPARE(boxes->topLevelItemCount(), 44);
+        QCOMPARE(boxes->topLevelItem(0)->text(0), QString("Un-named-1"));
+        QCOMPARE(boxes->topLevelItem(43)->text(0), QString("Un-named-44"));
+        QVERIFY(!active->isEnabled());
+
+        // Saved at once, the new profile is listed inactive; opened from its thumbnail, ticked, saved.
+        f.Trigger("Save");
+        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:0"));
+        QCOMPARE(strip->count(), 1);
+        QCOMPARE(strip->item(0)->text(), QString("Profile 1 of 1"));
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(0)).center());
+        QCOMPARE(f.Panel("Message"), QString("Profile [survey], Image [survey.tif]"));
+        QVERIFY(active->isEnabled());
+        QVERIFY(!active->isChecked());
+        active->click();
+        f.Trigger("Save");
+        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
+        QVERIFY(test::ReadFileText(dirs.Profiles / "survey.Tfp").find("Active=\"1\"") != std::string::npos);
+
+        // Process: the filled survey copies and the page of a form without profile.
+        std::vector<std::string> survey;
+        for (const auto& entry : fs::directory_iterator(kSamples / "filled")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("survey-", 0) == 0) survey.push_back(entry.path().stem().string());
+            if (name.rfind("survey-", 0) == 0 || name == "foreign-01.tif") fs::copy_file(entry.path(), dirs.ProcessIn / name);
+        }
+        std::sort(survey.begin(), survey.end());
+        QCOMPARE(int(survey.size()), 5);
+        f.Trigger("Process");
+        QCOMPARE(f.prompter.Texts(), std::vector<std::string>{});
+        QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
+        QCOMPARE(f.Panel("ElapsedTime"), QString("6 Files, 0 Sec."));
+        QVERIFY(f.Files(dirs.ProcessIn).empty());
+        std::vector<std::string> out{"foreign-01.tif"};
+        for (const auto& name : survey) out.insert(out.end(), {name + ".tif", name + ".xml"});
+        QCOMPARE(f.Files(dirs.ProcessOut), out);
+
+        // Review lists the five classified forms, none reviewed yet.
+        f.Trigger("Review");
+        ListView* list = f.window->ReviewList();
+        QCOMPARE(list->headerItem()->text(0), QString("Image Name"));
+        QCOMPARE(list->headerItem()->text(1), QString("Confidence"));
+        QCOMPARE(list->topLevelItemCount(), 5);
+        for (int row = 0; row < 5; ++row) {
+            QCOMPARE(list->topLevelItem(row)->text(0).toStdString(), survey[row]);
+            QCOMPARE(list->topLevelItem(row)->text(1), QString("100"));
+            QCOMPARE(list->topLevelItem(row)->checkState(0), Qt::Unchecked);
+        }
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 5"));
+
+        // Open survey-02: its marks drawn as the samples have them; a double-click on box 1's row flips it.
+        const std::map<std::string, std::string> samples = SampleMarks();
+        std::string expected = samples.at("survey-02");
+        const int checked = int(std::count(expected.begin(), expected.end(), '1'));
+        ClickRow(list, 1);
+        QCOMPARE(b.CurrentForm, std::string("survey-02.xml"));
+        QCOMPARE(f.Panel("Message"), QString("Image [survey-02.tif], Profile [survey]"));
+        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of 44").arg(checked));
+        QCOMPARE(expected[0], '0');
+        DoubleClickRow(boxes, 0);
+        expected[0] = '1';
+        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of 44").arg(checked + 1));
+
+        // Okay saves the review into the result file and ticks the row.
+        f.Trigger("Okay");
+        QCOMPARE(f.Panel("Message"), QString("Reviewed & Saved [survey-02]"));
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 5"));
+        QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Checked);
+        QCOMPARE(ResultMarks(dirs.ProcessOut / "survey-02.xml"), expected);
+
+        // One more change, then AcceptForm asks to save it (Yes) and moves both files.
+        QCOMPARE(expected[1], '0');
+        DoubleClickRow(boxes, 1);
+        expected[1] = '1';
+        f.prompter.answers = {PromptAnswer::Yes};
+        f.Trigger("AcceptForm");
+        QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <survey-02.xml>?"});
+        QCOMPARE(f.Panel("Message"), QString("Form [survey-02.tif] accepted."));
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 4"));
+        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(boxes->topLevelItemCount(), 0);
+        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+
+        // On disk: the accepted form in ProcessFinal with both changes, the others untouched in ProcessOut.
+        QCOMPARE(f.Files(dirs.ProcessFinal), (std::vector<std::string>{"survey-02.tif", "survey-02.xml"}));
+        const std::string accepted = test::ReadFileText(dirs.ProcessFinal / "survey-02.xml");
+        QVERIFY(accepted.find("Reviewed=\"1\"") != std::string::npos);
+        QCOMPARE(ResultMarks(dirs.ProcessFinal / "survey-02.xml"), expected);
+        out.erase(std::remove_if(out.begin(), out.end(), [](const std::string& n) { return n.rfind("survey-02", 0) == 0; }),
+                  out.end());
+        QCOMPARE(f.Files(dirs.ProcessOut), out);
+        QVERIFY(!fs::exists(dirs.ProcessOut / "foreign-01.xml"));
+        for (const auto& name : survey) {
+            if (name == "survey-02") continue;
+            QCOMPARE(ResultMarks(dirs.ProcessOut / (name + ".xml")), samples.at(name));
+            QVERIFY(test::ReadFileText(dirs.ProcessOut / (name + ".xml")).find("Reviewed=\"0\"") != std::string::npos);
+        }
+        QVERIFY(f.Files(dirs.ProcessReject).empty());
+
+        // The logs, dated by the clock, each line stamped "03:07:09 PM ".
+        QCOMPARE(f.Files(dirs.Log), (std::vector<std::string>{"TallyfoxBoxes-Process-20240131.Log",
+                                                               "TallyfoxBoxes-Profile-20240131.Log"}));
+        QVERIFY(test::ReadFileText(dirs.Log / "TallyfoxBoxes-Profile-20240131.Log").rfind("03:07:09 PM Profiles:0", 0) == 0);
+        QCOMPARE(LogLines(dirs.Log / "TallyfoxBoxes-Profile-20240131.Log"),
+                 (std::vector<std::string>{"Profiles:0, Active:0", "IdentifyBoxes: 44 OMR Boxes identified",
+                                           "GetBoxes: <survey> 44 OMR Boxes Identified.", "Created Profile: survey",
+                                           "Saved Profile: survey", "Loaded Profile: survey.Tfp", "Profiles:1, Active:0",
+                                           "Loaded Profile: survey", "Saved Profile: survey", "Loaded Profile: survey.Tfp",
+                                           "Profiles:1, Active:1"}));
+        const std::vector<std::string> process = LogLines(dirs.Log / "TallyfoxBoxes-Process-20240131.Log");
+        QCOMPARE(int(process.size()), 1 + 2 * 6 + 2 + 3);
+        QCOMPARE(process.front(), std::string("Processing started"));
+        // Each file's outcome, then its completion line, in the order the run took them.
+        std::vector<std::string> outcomes;
+        for (int k = 0; k < 6; ++k) {
+            const std::string& outcome = process[1 + 2 * k];
+            const std::string image = outcome.substr(7, outcome.find(']') - 7);
+            QCOMPARE(process[2 + 2 * k], image + ": Processing complete");
+            outcomes.push_back(outcome);
+        }
+        std::sort(outcomes.begin(), outcomes.end());
+        std::vector<std::string> wanted{"Image [foreign-01.tif] unclassified"};
+        for (const auto& name : survey) wanted.push_back("Image [" + name + ".tif] classified as [survey] with confidence [100.00] ");
+        QCOMPARE(outcomes, wanted);
+        QCOMPARE(std::vector<std::string>(process.end() - 5, process.end()),
+                 (std::vector<std::string>{": Processing complete", "Processed 6 Files, 0 Sec.", "Reviewed & Saved [survey-02]",
+                                           "Reviewed & Saved [survey-02]", "Form [survey-02.tif] accepted."}));
+    }
+};
+
+QTEST_MAIN(WholePathTest)
+#include "whole_path_test.moc"
