@@ -3,11 +3,12 @@
 # make build - install what is missing, build
 # make samples - build, write the sample forms into samples/ again
 # make demo  - install what is missing, build, run the sample forms through tallyfox-cli
+# make screenshots - install what is missing, build, take the user guide's pictures (docs/images)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test samples demo clean
+.PHONY: deps configure build run test samples demo screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +31,9 @@ samples: configure
 
 demo: build
 	@bash scripts/demo.sh "$(BUILD_DIR)/tallyfox-cli" "$(BUILD_DIR)/demo-work"
+
+screenshots: build
+	@bash scripts/screenshots.sh "$(BUILD_DIR)/tallyfox-screenshots" docs/images
 
 clean:
 	rm -rf $(BUILD_DIR)
