@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "detect/PackedInk.h"
+
 namespace tallyfox {
 
 struct AppSettings;
@@ -80,6 +82,20 @@ struct DetectionState {
     // Searches for nearby segments go through a grid of start points; false makes them scan the
     // whole list, the plain form that the grid must agree with.
     bool UseSpatialIndex = true;
+    // Set by RunDetectionSteps: BridgeGaps, MaskLongLines, FindLines and RestoreLongLines then hand
+    // the packed ink on to each other instead of packing the page again, and undo or redo the
+    // bridged cells instead of copying one matrix over the other. This relies on WorkMatrix being a
+    // copy of InkMatrix before the first BridgeGaps and on nothing else changing the page between
+    // those steps; false packs afresh and copies in every step, the form the carried one must agree with.
+    bool CarryPackedInk = false;
+    PackedInk InkBefore;  // the ink the last bridging started from (after masking: less the long lines)
+    PackedInk InkAfter;   // the bridged ink
+    std::vector<uint32_t> BridgedCells;  // matrix offsets of the cells the second bridging filled
+    // What is carried: 0 nothing, 1 InkBefore = WorkMatrix and InkAfter = InkMatrix after the first
+    // bridging, 2 InkBefore = both matrices after masking, 3 InkBefore = WorkMatrix and InkAfter =
+    // InkMatrix after the second bridging, 4 (after FindLines) BridgedCells, the cells where
+    // InkMatrix and WorkMatrix differ.
+    int PackedStage = 0;
     std::vector<uint8_t> RowNoLine;  // per row: no horizontal run long enough for a box side
     std::vector<uint8_t> ColNoLine;  // per column (PaddedWidth entries): no vertical run long enough
     std::vector<LineSeg> SegmentList;

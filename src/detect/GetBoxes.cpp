@@ -68,6 +68,7 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
 void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report) {
     state.Reset();
     page.WorkMatrix = page.InkMatrix;
+    state.CarryPackedInk = true;
     using Step = void (*)(PageBitmap&, DetectionState&);
     static const Step steps[10] = {
         BridgeGaps,

@@ -1,12 +1,16 @@
-// Line segments. The matrices are row-major byte arrays, so the column passes walk the page row by
-// row and keep one small state per column (current and longest run, start of the open run); each
-// column's cells still see exactly the sequence a walk up that column would, so the results equal
-// those of column-by-column scans. Vertical runs are collected in row order and then placed column
-// by column with a stable counting sort, giving the order of a column-by-column scan.
+// Line segments, on packed ink (one bit per cell, PackedInk.h). Bridging needs no scan order: a
+// cell is filled exactly when it holds no ink and both neighbours along the pass do (a filled
+// cell always has an ink cell after it, so a fill never enables the next one), so the row pass is
+// R = I | (I shifted left & I shifted right) and the column pass F = R | (row below & row above),
+// 64 cells a word. The longest-run flags come from the runs of R in each row and from a sweep up
+// the rows of F that notes, per column, where the open run started (cells change only where a row
+// differs from the one below). Runs are read with bit scans; vertical ones come out of the same
+// kind of sweep in row order and are placed column by column with a stable counting sort, the
+// order of a column-by-column scan. Only the cells that change are written back to the byte
+// matrices.
 #include "detect/LineSegments.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tallyfox {
 
@@ -23,41 +27,88 @@ LineSeg MakeSegment(int x1, int y1, int x2, int y2, int16_t orient) {
     return seg;
 }
 
-bool Word64IsZero(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w == 0;
+void Pack(const PageBitmap& page, const std::vector<uint8_t>& matrix, PackedInk& out) {
+    PackMatrix(matrix.data(), page.PaddedWidth, page.PageWidth, page.PageHeight, out);
 }
 
-bool Words64Equal(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 8) == 0; }
-
-// 32 paper cells from p on.
-bool Block32IsZero(const uint8_t* p) {
-    uint64_t w[4];
-    std::memcpy(w, p, sizeof w);
-    return (w[0] | w[1] | w[2] | w[3]) == 0;
+// Sets the cells of `matrix` whose bit is set in `now` and clear in `was` to `value`.
+void WriteChanges(const PackedInk& now, const PackedInk& was, int stride, std::vector<uint8_t>& matrix, uint8_t value) {
+    for (int y = 0; y < now.Height; ++y) {
+        const uint64_t* a = now.Row(y);
+        const uint64_t* b = was.Row(y);
+        uint8_t* row = matrix.data() + static_cast<size_t>(y) * stride;
+        for (int j = 0; j < now.Words; ++j) ForEachBit(a[j] & ~b[j], [&](int k) { row[64 * j + k] = value; });
+    }
 }
 
-// Horizontal runs of one row with a length inside [minLen, maxLen], appended in scan order.
-void RowRuns(const uint8_t* row, int width, int y, int minLen, int maxLen, std::vector<LineSeg>& out) {
-    int x = 0;
-    while (x < width) {
-        if (x + 32 <= width && Block32IsZero(row + x)) {
-            x += 32;
-            continue;
+// True when the first n bits of a row hold a run of at least minLen set bits that a clear bit
+// among those n ends.
+bool HasClosedRun(const uint64_t* row, int n, int minLen) {
+    bool found = false;
+    ForEachRun(row, n, [&](int s, int e) { found = found || (e < n && e - s >= minLen); });
+    return found;
+}
+
+// Both bridging passes from `in` into `out`, and the flags. A row (column) is flagged when its
+// longest run closed within cells 0 .. width - 3 (rows 0 .. height - 3) is shorter than the limit.
+void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimit, std::vector<uint8_t>& rowNoLine,
+                  std::vector<uint8_t>& colNoLine) {
+    const int width = in.Width;
+    const int height = in.Height;
+    const int words = in.Words;
+    out.Width = width;
+    out.Height = height;
+    out.Words = words;
+    out.Bits.resize(in.Bits.size());
+    // Rows: bits past the width are clear, so neither column 0 nor column width - 1 is filled.
+    for (int y = 0; y < height; ++y) {
+        const uint64_t* i = in.Row(y);
+        uint64_t* r = out.Row(y);
+        for (int j = 0; j < words; ++j) {
+            const uint64_t left = (i[j] << 1) | (j > 0 ? i[j - 1] >> 63 : 0);
+            const uint64_t right = (i[j] >> 1) | (j + 1 < words ? i[j + 1] << 63 : 0);
+            r[j] = i[j] | (left & right);
         }
-        if (x + 8 <= width && Word64IsZero(row + x)) {
-            x += 8;
-            continue;
+        rowNoLine[y] = rowLimit > 0 && !HasClosedRun(r, width - 2, rowLimit);
+    }
+    // Columns, upward; `below` keeps the row pass's result for the row under the current one.
+    std::vector<uint64_t> below(words, 0);
+    std::vector<uint64_t> saved(words, 0);
+    for (int y = 0; y < height; ++y) {
+        uint64_t* r = out.Row(y);
+        const uint64_t* above = y + 1 < height ? out.Row(y + 1) : nullptr;
+        for (int j = 0; j < words; ++j) {
+            saved[j] = r[j];
+            if (above) r[j] |= below[j] & above[j];
         }
-        if (!row[x]) {
-            ++x;
-            continue;
+        below.swap(saved);
+    }
+    if (colLimit <= 0 || width <= 0) return;
+    std::vector<uint64_t> prev(words, 0);
+    std::vector<uint64_t> found(words, 0);
+    std::vector<int> start(width, 0);
+    for (int y = 0; y <= height - 3; ++y) {
+        const uint64_t* f = out.Row(y);
+        for (int j = 0; j < words; ++j) {
+            const uint64_t changed = (f[j] ^ prev[j]) & ~found[j];
+            prev[j] = f[j];
+            ForEachBit(changed, [&](int k) {
+                const int x = 64 * j + k;
+                if ((f[j] >> k) & 1) start[x] = y;
+                else if (y - start[x] >= colLimit) found[j] |= uint64_t{1} << k;
+            });
         }
-        const int s = x;
-        while (x < width && row[x]) ++x;
-        const int len = x - s;
-        if (len >= minLen && len <= maxLen) out.push_back(MakeSegment(s, y, x, y, kHorizontal));
+    }
+    for (int x = 0; x < width; ++x) colNoLine[x] = !((found[x >> 6] >> (x & 63)) & 1);
+}
+
+void HorizontalRuns(const PackedInk& ink, const std::vector<uint8_t>& rowNoLine, int minLen, int maxLen,
+                    std::vector<LineSeg>& out) {
+    for (int y = 0; y < ink.Height; ++y) {
+        if (rowNoLine[y]) continue;
+        ForEachRun(ink.Row(y), ink.Width, [&](int s, int e) {
+            if (e - s >= minLen && e - s <= maxLen) out.push_back(MakeSegment(s, y, e, y, kHorizontal));
+        });
     }
 }
 
@@ -69,42 +120,37 @@ struct ColumnRun {
 
 // Vertical runs of the unflagged columns with a length inside [minLen, maxLen], column by column
 // from the left and upward within a column.
-void ColumnRuns(const PageBitmap& page, const std::vector<uint8_t>& colNoLine, int minLen, int maxLen,
-                std::vector<LineSeg>& out) {
-    const int width = page.PageWidth;
-    const int height = page.PageHeight;
+void VerticalRuns(const PackedInk& ink, const std::vector<uint8_t>& colNoLine, int minLen, int maxLen,
+                  std::vector<LineSeg>& out) {
+    const int width = ink.Width;
+    const int height = ink.Height;
+    const int words = ink.Words;
     if (width <= 0 || height <= 0) return;
-    std::vector<uint8_t> open(static_cast<size_t>(width) + 8, 0);  // the previous row's cells
+    std::vector<uint64_t> open(words, 0);  // the previous row, as far as it concerns unflagged columns
+    std::vector<uint64_t> wanted(words, 0);
+    for (int x = 0; x < width; ++x)
+        if (!colNoLine[x]) wanted[x >> 6] |= uint64_t{1} << (x & 63);
     std::vector<int16_t> start(width, 0);
     std::vector<ColumnRun> runs;
     auto close = [&](int x, int e) {
         const int len = e - start[x];
-        if (!colNoLine[x] && len >= minLen && len <= maxLen)
-            runs.push_back({static_cast<int16_t>(x), start[x], static_cast<int16_t>(e)});
+        if (len >= minLen && len <= maxLen) runs.push_back({static_cast<int16_t>(x), start[x], static_cast<int16_t>(e)});
     };
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth;
-        int x = 0;
-        while (x < width) {
-            if (x + 32 <= width && std::memcmp(row + x, open.data() + x, 32) == 0) {
-                x += 32;
-                continue;
-            }
-            if (x + 8 <= width && Words64Equal(row + x, open.data() + x)) {
-                x += 8;
-                continue;
-            }
-            const uint8_t c = row[x];
-            if (c != open[x]) {
-                if (c) start[x] = static_cast<int16_t>(y);
+        const uint64_t* row = ink.Row(y);
+        for (int j = 0; j < words; ++j) {
+            const uint64_t now = row[j] & wanted[j];
+            const uint64_t changed = now ^ open[j];
+            if (!changed) continue;
+            open[j] = now;
+            ForEachBit(changed, [&](int k) {
+                const int x = 64 * j + k;
+                if ((now >> k) & 1) start[x] = static_cast<int16_t>(y);
                 else close(x, y);
-                open[x] = c;
-            }
-            ++x;
+            });
         }
     }
-    for (int x = 0; x < width; ++x)
-        if (open[x]) close(x, height);
+    for (int j = 0; j < words; ++j) ForEachBit(open[j], [&](int k) { close(64 * j + k, height); });
     // Stable counting sort by column.
     std::vector<int> first(static_cast<size_t>(width) + 1, 0);
     for (const ColumnRun& r : runs) ++first[r.x + 1];
@@ -115,144 +161,114 @@ void ColumnRuns(const PageBitmap& page, const std::vector<uint8_t>& colNoLine, i
     for (const ColumnRun& r : sorted) out.push_back(MakeSegment(r.x, r.s, r.x, r.e, kVertical));
 }
 
-void HorizontalRuns(const PageBitmap& page, const std::vector<uint8_t>& rowNoLine, int minLen, int maxLen,
-                    std::vector<LineSeg>& out) {
-    for (int y = 0; y < page.PageHeight; ++y) {
-        if (rowNoLine[y]) continue;
-        RowRuns(page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth, page.PageWidth, y, minLen, maxLen,
-                out);
+// The cells a long line covers: its run plus the cell after it, clipped to the page.
+template <class F>
+void ForEachLineCell(const PageBitmap& page, const LineSeg& line, F&& f) {
+    if (line.Orient == kHorizontal) {
+        const int last = std::min<int>(page.PageWidth - 1, line.X2);
+        for (int x = line.X1; x <= last; ++x) f(x, static_cast<int>(line.Y1));
+    } else {
+        const int last = std::min<int>(page.PageHeight - 1, line.Y2);
+        for (int y = line.Y1; y <= last; ++y) f(static_cast<int>(line.X1), y);
     }
 }
 
-// Sets (value 1) or clears (value 0) the cells a long line covers: its run plus the cell after it,
-// clipped to the page.
-void PaintLine(PageBitmap& page, std::vector<uint8_t>& matrix, const LineSeg& line, uint8_t value) {
-    if (line.Orient == kHorizontal) {
-        const int last = std::min<int>(page.PageWidth - 1, line.X2);
-        uint8_t* row = matrix.data() + static_cast<size_t>(line.Y1) * page.PaddedWidth;
-        for (int x = line.X1; x <= last; ++x) row[x] = value;
-    } else {
-        const int last = std::min<int>(page.PageHeight - 1, line.Y2);
-        for (int y = line.Y1; y <= last; ++y) matrix[static_cast<size_t>(y) * page.PaddedWidth + line.X1] = value;
-    }
+// Sets (value 1) or clears (value 0) the cells a long line covers.
+void PaintLine(const PageBitmap& page, std::vector<uint8_t>& matrix, const LineSeg& line, uint8_t value) {
+    ForEachLineCell(page, line, [&](int x, int y) { matrix[static_cast<size_t>(y) * page.PaddedWidth + x] = value; });
+}
+
+void ClearLine(const PageBitmap& page, PackedInk& ink, const LineSeg& line) {
+    ForEachLineCell(page, line, [&](int x, int y) { ink.Row(y)[x >> 6] &= ~(uint64_t{1} << (x & 63)); });
+}
+
+// The packed ink is carried over from the step before only in the expected stage and shape.
+bool Carried(const PageBitmap& page, const DetectionState& state, int stage) {
+    return state.CarryPackedInk && state.PackedStage == stage && state.InkBefore.SameShape(page.PageWidth, page.PageHeight) &&
+           state.InkAfter.SameShape(page.PageWidth, page.PageHeight);
 }
 
 constexpr int kNoUpperLimit = 1 << 30;
 
-// One cell of the column pass of bridging: fills the cell between two ink cells and moves the
-// column's run on.
-inline void ColumnStep(const uint8_t* __restrict below, uint8_t* __restrict here, const uint8_t* __restrict above,
-                       int16_t* __restrict cur, int16_t* __restrict lng, int x) {
-    const uint8_t b = below[x];
-    here[x] = static_cast<uint8_t>(here[x] | (b & above[x]));
-    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(b));
-    const int16_t c = cur[x];
-    lng[x] = std::max<int16_t>(lng[x], static_cast<int16_t>(c & ~mask));
-    cur[x] = static_cast<int16_t>((c + 1) & mask);
-}
-
-}  // namespace
-
-namespace {
-
-// The row pass of bridging on row y; returns the longest closed run.
-int BridgeRow(uint8_t* row, int width) {
-    int current = 0;
-    int longest = 0;
-    for (int p = 1; p <= width - 2; ++p) {
-        // Paper cells from p - 1 on: the next 32 (or 8) steps only close the current run.
-        if (p + 31 <= width - 2 && Block32IsZero(row + p - 1)) {
-            longest = std::max(longest, current);
-            current = 0;
-            p += 31;
-            continue;
-        }
-        if (p + 7 <= width - 2 && Word64IsZero(row + p - 1)) {
-            longest = std::max(longest, current);
-            current = 0;
-            p += 7;
-            continue;
-        }
-        if (row[p - 1]) {
-            if (row[p + 1]) row[p] = 1;
-            ++current;
-        } else {
-            longest = std::max(longest, current);
-            current = 0;
-        }
-    }
-    return longest;
-}
-
 }  // namespace
 
 void BridgeGaps(PageBitmap& page, DetectionState& state) {
-    const int width = page.PageWidth;
-    const int height = page.PageHeight;
-    state.RowNoLine.assign(std::max(height, 0), 0);
+    state.RowNoLine.assign(std::max(page.PageHeight, 0), 0);
     state.ColNoLine.assign(std::max<int>(page.PaddedWidth, 0), 0);
-    const int rowLimit = state.limits.BoxMinWidth - 6;
-    const int colLimit = state.limits.BoxMinHeight - 6;
-    auto rowPass = [&](int y) {
-        uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth;
-        if (BridgeRow(row, width) < rowLimit) state.RowNoLine[y] = 1;
-    };
-    if (width <= 0) {
-        for (int y = 0; y < height; ++y) rowPass(y);
-        return;
-    }
-
-    // The row pass of row p + 1 runs just before the column pass reaches row p: a row is bridged
-    // along its length before any column step reads or changes it, and the column steps still go
-    // upward with every row behind them finished, so this single sweep gives what a row pass over
-    // the whole page followed by a column pass gives, with three rows in cache instead of two sweeps.
-    // Per column: under ink the run grows, under paper it closes into the longest run and
-    // restarts. Cells hold 0 or 1, so this needs no branch; eight columns with paper below and no
-    // open run are passed over at once, since nothing in them would change.
-    std::vector<int16_t> current(width, 0);
-    std::vector<int16_t> longest(width, 0);
-    for (int y = 0; y < std::min(height, 2); ++y) rowPass(y);
-    for (int p = 1; p <= height - 2; ++p) {
-        rowPass(p + 1);
-        // Three different rows and two state arrays: nothing overlaps.
-        const uint8_t* __restrict below = page.InkMatrix.data() + static_cast<size_t>(p - 1) * page.PaddedWidth;
-        uint8_t* __restrict here = page.InkMatrix.data() + static_cast<size_t>(p) * page.PaddedWidth;
-        const uint8_t* __restrict above = page.InkMatrix.data() + static_cast<size_t>(p + 1) * page.PaddedWidth;
-        int16_t* __restrict cur = current.data();
-        int16_t* __restrict lng = longest.data();
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            uint64_t inkBelow, run0, run1;
-            std::memcpy(&inkBelow, below + x, 8);
-            std::memcpy(&run0, cur + x, 8);
-            std::memcpy(&run1, cur + x + 4, 8);
-            if ((inkBelow | run0 | run1) == 0) continue;
-            for (int k = 0; k < 8; ++k) ColumnStep(below, here, above, cur, lng, x + k);
-        }
-        for (; x < width; ++x) ColumnStep(below, here, above, cur, lng, x);
-    }
-    for (int x = 0; x < width; ++x)
-        if (longest[x] < colLimit) state.ColNoLine[x] = 1;
+    // After masking, InkBefore already holds InkMatrix.
+    const bool afterMasking = state.CarryPackedInk && state.PackedStage == 2 &&
+                              state.InkBefore.SameShape(page.PageWidth, page.PageHeight);
+    if (!afterMasking) Pack(page, page.InkMatrix, state.InkBefore);
+    BridgePacked(state.InkBefore, state.InkAfter, state.limits.BoxMinWidth - 6, state.limits.BoxMinHeight - 6,
+                 state.RowNoLine, state.ColNoLine);
+    WriteChanges(state.InkAfter, state.InkBefore, page.PaddedWidth, page.InkMatrix, 1);
+    state.PackedStage = !state.CarryPackedInk ? 0 : afterMasking ? 3 : state.PackedStage == 0 ? 1 : 0;
 }
 
 void MaskLongLines(PageBitmap& page, DetectionState& state) {
+    const bool carried = Carried(page, state, 1);
+    PackedInk packed;
+    if (!carried) Pack(page, page.InkMatrix, packed);
+    const PackedInk& ink = carried ? state.InkAfter : packed;
     state.SegmentList.clear();
-    HorizontalRuns(page, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, state.SegmentList);
-    ColumnRuns(page, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, state.SegmentList);
+    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, state.SegmentList);
+    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, state.SegmentList);
     state.LongLineList = state.SegmentList;
     for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 0);
-    page.InkMatrix = page.WorkMatrix;
+    if (!carried) {
+        page.InkMatrix = page.WorkMatrix;
+        state.PackedStage = 0;
+        return;
+    }
+    // WorkMatrix held InkBefore: InkMatrix becomes its copy by taking the bridged cells out again
+    // and erasing the same lines.
+    WriteChanges(state.InkAfter, state.InkBefore, page.PaddedWidth, page.InkMatrix, 0);
+    for (const LineSeg& line : state.LongLineList) {
+        PaintLine(page, page.InkMatrix, line, 0);
+        ClearLine(page, state.InkBefore, line);
+    }
+    state.PackedStage = 2;
 }
 
 void FindLines(PageBitmap& page, DetectionState& state) {
+    const bool carried = Carried(page, state, 1) || Carried(page, state, 3);
+    PackedInk packed;
+    if (!carried) Pack(page, page.InkMatrix, packed);
+    const PackedInk& ink = carried ? state.InkAfter : packed;
     state.SegmentList.clear();
-    HorizontalRuns(page, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, state.SegmentList);
-    ColumnRuns(page, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, state.SegmentList);
+    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, state.SegmentList);
+    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, state.SegmentList);
+    if (!carried || state.PackedStage != 3) return;
+    // The packed ink is not needed again; RestoreLongLines only needs the cells the second bridging
+    // filled, kept while they are few (else it copies the matrix).
+    const size_t cap = static_cast<size_t>(ink.Width) * ink.Height / 64;
+    state.BridgedCells.clear();
+    for (int y = 0; y < ink.Height && state.BridgedCells.size() <= cap; ++y) {
+        const uint64_t* a = state.InkAfter.Row(y);
+        const uint64_t* b = state.InkBefore.Row(y);
+        for (int j = 0; j < ink.Words; ++j)
+            ForEachBit(a[j] & ~b[j], [&](int k) {
+                state.BridgedCells.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * page.PaddedWidth + 64 * j + k));
+            });
+    }
+    const bool few = state.BridgedCells.size() <= cap;
+    if (!few) state.BridgedCells = {};
+    state.PackedStage = few ? 4 : 0;
+    state.InkBefore = PackedInk{};
+    state.InkAfter = PackedInk{};
 }
 
 void RestoreLongLines(PageBitmap& page, DetectionState& state) {
-    page.WorkMatrix = page.InkMatrix;
+    // WorkMatrix differs from InkMatrix only in the bridged cells: setting them makes the copy.
+    if (state.CarryPackedInk && state.PackedStage == 4)
+        for (const uint32_t cell : state.BridgedCells) page.WorkMatrix[cell] = 1;
+    else
+        page.WorkMatrix = page.InkMatrix;
     for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
+    state.PackedStage = 0;
+    state.BridgedCells = {};
+    state.InkBefore = PackedInk{};
+    state.InkAfter = PackedInk{};
 }
 
 }  // namespace tallyfox

@@ -1,0 +1,51 @@
+// Packing a byte matrix: 16 cells at a time are compared with zero and their sign bits gathered
+// (SSE2 where the compiler offers it, otherwise one cell at a time); the cells past the width are
+// never read.
+#include "detect/PackedInk.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tallyfox {
+
+namespace {
+
+uint64_t PackCells(const uint8_t* p, int count) {
+    uint64_t w = 0;
+    for (int i = 0; i < count; ++i) w |= static_cast<uint64_t>(p[i] != 0) << i;
+    return w;
+}
+
+#if defined(__SSE2__)
+uint64_t Pack64(const uint8_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t w = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const uint32_t paper = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        w |= static_cast<uint64_t>(~paper & 0xFFFFu) << (16 * i);
+    }
+    return w;
+}
+#else
+uint64_t Pack64(const uint8_t* p) { return PackCells(p, 64); }
+#endif
+
+}  // namespace
+
+void PackMatrix(const uint8_t* matrix, int stride, int width, int height, PackedInk& out) {
+    out.Width = width > 0 ? width : 0;
+    out.Height = height > 0 ? height : 0;
+    out.Words = (out.Width + 63) / 64;
+    out.Bits.resize(static_cast<std::size_t>(out.Words) * out.Height);
+    const int full = out.Width / 64;
+    for (int y = 0; y < out.Height; ++y) {
+        const uint8_t* cells = matrix + static_cast<std::size_t>(y) * stride;
+        uint64_t* row = out.Row(y);
+        for (int j = 0; j < full; ++j) row[j] = Pack64(cells + 64 * j);
+        if (full < out.Words) row[full] = PackCells(cells + 64 * full, out.Width - 64 * full);
+    }
+}
+
+}  // namespace tallyfox
