@@ -2,17 +2,32 @@
 // blank, "Profile Active" ticked, Save; the filled survey copies and the foreign page into ProcessIn,
 // Process; Review, a form opened, one mark toggled by a double-click on its row, Okay, AcceptForm.
 // Then what the user can see: the files in the working folders, the marks of every result file
-// against samples/marks.csv, the lines of both logs and the status panels.
+// against samples/marks.csv, the lines of both logs and the status panels. The working folder's
+// path has a blank and a non-ASCII letter.
 #include <QTreeWidget>
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "app/ActivityLog.h"
-#include "support/WindowFixture.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/Workbench.h"
+#include "support/FixedClock.h"
+#include "support/MemoryStore.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
 #include "ui/ListView.h"
+#include "ui/MainWindow.h"
 #include "ui/ThumbnailStrip.h"
+#include "ui/ToolbarView.h"
 
 using namespace tallyfox;
 namespace fs = std::filesystem;
@@ -20,6 +35,38 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSamples = fs::path(TALLYFOX_SOURCE_DIR) / "samples";
+
+// The real window over a fresh working folder whose path has a blank and a non-ASCII letter.
+struct Fixture {
+    test::TempDir dir;
+    test::MemoryStore store;
+    test::ScriptedPrompter prompter;
+    test::FixedClock clock;
+    test::ScriptedFileDialogs dialogs;
+    Workbench bench{prompter, clock, store};
+    std::unique_ptr<MainWindow> window;
+
+    Fixture() {
+        const fs::path work = dir.path() / fs::path(u8"Zählung 2024");
+        fs::create_directories(work);
+        bench.settings.WorkDir = work.string();
+        CreateWorkFolders(bench.settings.WorkDir, prompter);
+        window = std::make_unique<MainWindow>(bench);
+        window->SetFileDialogs(&dialogs);
+        window->Load();
+        window->resize(1300, 850);
+        window->show();
+    }
+    QAction* Action(const std::string& key) const { return window->MainToolbar()->Action(key); }
+    void Trigger(const std::string& key) const { Action(key)->trigger(); }
+    QString Panel(const std::string& key) const { return window->StatusPanel(key)->text(); }
+    static std::vector<std::string> Files(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
 
 // samples/marks.csv: form base name ("survey-01") -> its marks in box order, "1" checked.
 std::map<std::string, std::string> SampleMarks() {
@@ -73,7 +120,8 @@ class WholePathTest : public QObject {
 
 private slots:
     void blankToAcceptedFormThroughTheWindow() {
-        test::WindowFixture f;
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         Workbench& b = f.bench;
         const WorkFolders& dirs = b.folders;
         ThumbnailStrip* strip = f.window->Thumbnails();
