@@ -6,13 +6,14 @@
 #   scripts/screenshots.sh [TOOL [OUT_DIR]]
 #
 # TOOL defaults to build/tallyfox-screenshots, OUT_DIR to docs/images; the working folder the
-# tool fills is screenshots-work beside TOOL, emptied on every run.
+# tool fills is "screenshots wörk" beside TOOL (a blank and a non-ASCII letter on purpose), emptied on
+# every run.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tool="${1:-$repo/build/tallyfox-screenshots}"
 out="${2:-$repo/docs/images}"
-work="$(cd "$(dirname "$tool")" && pwd)/screenshots-work"
+work="$(cd "$(dirname "$tool")" && pwd)/screenshots wörk"
 
 if [ ! -x "$tool" ]; then
   echo "screenshots: no tallyfox-screenshots at '$tool' (run 'make build' first)" >&2
