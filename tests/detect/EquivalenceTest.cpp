@@ -1,9 +1,12 @@
-// The faster forms of detection give exactly the results of the plain ones: the column passes that
-// walk the page row by row against walks up each column, and the start-point grid against scans of
-// the whole segment list, step by step and in the final box list, on several generated forms.
+// The faster forms of detection give exactly the results of the plain ones: bridging and run
+// scans on packed ink against walks along each row and up each column, the packed ink carried from
+// step to step (as the pipeline runs) against packing and copying afresh in every step, and the
+// start-point grid against scans of the whole segment list; step by step and in the final box
+// list, on generated forms of several sizes, resolutions and line widths and on awkward pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "detect/BoxAssembly.h"
 #include "detect/BoxRefinement.h"
@@ -12,6 +15,8 @@
 #include "detect/LineSegments.h"
 #include "detect/Sorting.h"
 #include "support/FormGenerator.h"
+#include "support/InkArt.h"
+#include "Helpers.h"
 
 namespace tallyfox {
 namespace {
@@ -86,6 +91,41 @@ std::vector<LineSeg> PlainRuns(const PageBitmap& page, const DetectionState& sta
     return out;
 }
 
+// The sizes and matrices of a page (the bitmap handle does not copy).
+PageBitmap Copy(const PageBitmap& page) {
+    PageBitmap copy;
+    copy.PageWidth = page.PageWidth;
+    copy.PageHeight = page.PageHeight;
+    copy.PagePitch = page.PagePitch;
+    copy.PaddedWidth = page.PaddedWidth;
+    copy.InkMatrix = page.InkMatrix;
+    copy.WorkMatrix = page.WorkMatrix;
+    return copy;
+}
+
+// Sets the cells a long line covers (its run and the cell after it, clipped) to value in WorkMatrix.
+void PlainPaint(PageBitmap& page, const LineSeg& l, uint8_t value) {
+    if (l.Orient == kHorizontal)
+        for (int x = l.X1; x <= std::min<int>(page.PageWidth - 1, l.X2); ++x) page.Work(x, l.Y1) = value;
+    else
+        for (int y = l.Y1; y <= std::min<int>(page.PageHeight - 1, l.Y2); ++y) page.Work(l.X1, y) = value;
+}
+
+// Long lines as described: runs of the bridged page kept aside, erased from WorkMatrix, and
+// InkMatrix a copy of WorkMatrix.
+void PlainMaskLongLines(PageBitmap& page, DetectionState& state) {
+    const DetectionLimits& lim = state.limits;
+    state.SegmentList = PlainRuns(page, state, lim.BoxMaxWidth + 4, 1 << 30, lim.BoxMaxHeight + 4, 1 << 30);
+    state.LongLineList = state.SegmentList;
+    for (const LineSeg& l : state.LongLineList) PlainPaint(page, l, 0);
+    page.InkMatrix = page.WorkMatrix;
+}
+
+void PlainRestoreLongLines(PageBitmap& page, DetectionState& state) {
+    page.WorkMatrix = page.InkMatrix;
+    for (const LineSeg& l : state.LongLineList) PlainPaint(page, l, 1);
+}
+
 void ExpectSameState(const PageBitmap& a, const DetectionState& sa, const PageBitmap& b, const DetectionState& sb,
                      int step) {
     SCOPED_TRACE("after step " + std::to_string(step));
@@ -94,53 +134,44 @@ void ExpectSameState(const PageBitmap& a, const DetectionState& sa, const PageBi
     EXPECT_TRUE(sa.RowNoLine == sb.RowNoLine);
     EXPECT_TRUE(std::equal(sa.ColNoLine.begin(), sa.ColNoLine.begin() + a.PageWidth, sb.ColNoLine.begin()));
     EXPECT_TRUE(sa.SegmentList == sb.SegmentList) << sa.SegmentList.size() << " vs " << sb.SegmentList.size();
+    EXPECT_TRUE(sa.LongLineList == sb.LongLineList) << sa.LongLineList.size() << " vs " << sb.LongLineList.size();
 }
 
-class Equivalence : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(Equivalence, FastAndPlainStagesAgree) {
-    test::FormOptions options;
-    options.width = 1240;
-    options.height = 1000;
-    options.dpi = 200;
-    options.boxes = 50;
-    options.innerSize = 18;
-    options.secondInnerSize = GetParam() % 2 ? 21 : 0;
-    options.lineWidths = GetParam() % 3 ? std::vector<int>{1, 2, 3} : std::vector<int>{2, 1};
-    options.seed = GetParam();
-    const test::GeneratedForm form = test::GenerateBlankForm(options);
-
-    PageBitmap fast = test::PageFromForm(form);
-    PageBitmap plain = test::PageFromForm(form);
+// Runs every step on `start` the fast way (with the packed ink carried between steps when carry)
+// and the plain way, compares after each step, and returns the plain box list in reading order.
+// With carry it also checks that the carried hand-over was taken at every step; the bridged cells
+// are handed on to RestoreLongLines only while they are few (else stage 0 after FindLines).
+std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, bool fewBridged) {
+    SCOPED_TRACE(carry ? "packed ink carried" : "packed afresh");
+    PageBitmap fast = Copy(start);
+    PageBitmap plain = Copy(start);
     DetectionState fs;
     DetectionState ps;
     ps.UseSpatialIndex = false;
+    fs.CarryPackedInk = carry;
     fast.WorkMatrix = fast.InkMatrix;
     plain.WorkMatrix = plain.InkMatrix;
-    const DetectionLimits& lim = ps.limits;
+    auto stage = [&](int expected) {
+        if (carry) EXPECT_EQ(fs.PackedStage, expected);
+    };
 
     BridgeGaps(fast, fs);
     PlainBridgeGaps(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 1);
-
+    stage(1);
     MaskLongLines(fast, fs);
-    ps.SegmentList = PlainRuns(plain, ps, lim.BoxMaxWidth + 4, 1 << 30, lim.BoxMaxHeight + 4, 1 << 30);
-    ps.LongLineList = ps.SegmentList;
-    for (const LineSeg& l : ps.LongLineList) {
-        if (l.Orient == kHorizontal)
-            for (int x = l.X1; x <= std::min<int>(plain.PageWidth - 1, l.X2); ++x) plain.Work(x, l.Y1) = 0;
-        else
-            for (int y = l.Y1; y <= std::min<int>(plain.PageHeight - 1, l.Y2); ++y) plain.Work(l.X1, y) = 0;
-    }
-    plain.InkMatrix = plain.WorkMatrix;
+    PlainMaskLongLines(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 2);
-    EXPECT_FALSE(ps.LongLineList.empty());
-
+    stage(2);
     BridgeGaps(fast, fs);
     PlainBridgeGaps(plain, ps);
+    ExpectSameState(fast, fs, plain, ps, 3);
+    stage(3);
     FindLines(fast, fs);
+    const DetectionLimits& lim = ps.limits;
     ps.SegmentList = PlainRuns(plain, ps, lim.BoxMinWidth - 3, lim.BoxMaxWidth, lim.BoxMinHeight - 3, lim.BoxMaxHeight);
     ExpectSameState(fast, fs, plain, ps, 4);
+    stage(fewBridged ? 4 : 0);
 
     for (DetectionState* s : {&fs, &ps}) {
         FindIntersections(*s);
@@ -153,7 +184,8 @@ TEST_P(Equivalence, FastAndPlainStagesAgree) {
     ExpectSameState(fast, fs, plain, ps, 10);
 
     RestoreLongLines(fast, fs);
-    RestoreLongLines(plain, ps);
+    PlainRestoreLongLines(plain, ps);
+    ExpectSameState(fast, fs, plain, ps, 11);
     PairSides(fast, fs);
     PairSides(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
@@ -164,16 +196,138 @@ TEST_P(Equivalence, FastAndPlainStagesAgree) {
     SortBoxes(fs.BoxList, fast.PageWidth);
     SortBoxes(ps.BoxList, plain.PageWidth);
     EXPECT_EQ(fs.BoxList, ps.BoxList);
-    EXPECT_FALSE(fs.BoxList.empty());
-
-    // The pipeline itself gives the same list.
-    PageBitmap again = test::PageFromForm(form);
-    DetectionState whole;
-    RunDetectionSteps(again, whole, {});
-    EXPECT_EQ(whole.BoxList, fs.BoxList);
+    EXPECT_TRUE(fast.InkMatrix == plain.InkMatrix);
+    EXPECT_TRUE(fast.WorkMatrix == plain.WorkMatrix);
+    return ps.BoxList;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Equivalence, ::testing::Values(1u, 2u, 3u, 4u));
+// Both fast forms against the plain one, and the pipeline itself against them.
+void ExpectAllAgree(const PageBitmap& start, bool expectBoxes, bool fewBridged = true) {
+    const std::vector<DetectedBox> plain = CompareWithPlain(start, true, fewBridged);
+    CompareWithPlain(start, false, fewBridged);
+    if (expectBoxes) EXPECT_FALSE(plain.empty());
+    PageBitmap again = Copy(start);
+    DetectionState whole;
+    RunDetectionSteps(again, whole, {});
+    EXPECT_EQ(whole.BoxList, plain);
+    EXPECT_EQ(whole.PackedStage, 0);
+}
+
+struct FormCase {
+    const char* name;
+    test::FormOptions options;
+};
+
+class EquivalentOnForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(EquivalentOnForms, FastAndPlainStagesAgree) {
+    const test::GeneratedForm form = test::GenerateBlankForm(GetParam().options);
+    const PageBitmap page = test::PageFromForm(form);
+    ExpectAllAgree(page, true);
+    // The padding columns are never read: ink there changes nothing.
+    if (page.PaddedWidth > page.PageWidth) {
+        PageBitmap padded = Copy(page);
+        for (int y = 0; y < padded.PageHeight; ++y)
+            for (int x = padded.PageWidth; x < padded.PaddedWidth; ++x) padded.Ink(x, y) = 1;
+        PageBitmap a = Copy(page);
+        PageBitmap b = Copy(padded);
+        DetectionState sa;
+        DetectionState sb;
+        RunDetectionSteps(a, sa, {});
+        RunDetectionSteps(b, sb, {});
+        EXPECT_EQ(sa.BoxList, sb.BoxList);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EquivalentOnForms,
+    ::testing::Values(
+        FormCase{"Mixed200", {.width = 1240, .height = 1000, .dpi = 200, .boxes = 50, .seed = 1, .innerSize = 18,
+                              .secondInnerSize = 21}},
+        FormCase{"TwoOne200", {.width = 1240, .height = 1000, .dpi = 200, .boxes = 50, .seed = 2, .lineWidths = {2, 1},
+                               .innerSize = 18}},
+        FormCase{"NoTable200", {.width = 1001, .height = 1100, .dpi = 200, .boxes = 40, .seed = 3, .innerSize = 18,
+                                .secondInnerSize = 23, .table = false}},
+        FormCase{"Thin300", {.width = 1280, .height = 1300, .dpi = 300, .boxes = 40, .seed = 4, .lineWidths = {1}}},
+        FormCase{"Thick300", {.width = 1301, .height = 1250, .dpi = 300, .boxes = 40, .seed = 5, .lineWidths = {3},
+                              .rulings = false}},
+        FormCase{"BoxesOnly300", {.width = 1150, .height = 1200, .dpi = 300, .boxes = 40, .seed = 6, .lineWidths = {2},
+                                  .secondInnerSize = 21, .text = false, .rulings = false, .table = false}},
+        FormCase{"RulingsOnly300", {.width = 1203, .height = 1100, .dpi = 300, .boxes = 30, .seed = 7, .text = false,
+                                    .table = false}}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+// Awkward pages: all ink, noise, the smallest pages, ink up to the right and top edges, widths at
+// and around a multiple of 64.
+PageBitmap Noise(int width, int height, int inkPercent, unsigned seed) {
+    PageBitmap page = test::BlankPage(width, height);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pct(0, 99);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) page.Ink(x, y) = pct(rng) < inkPercent;
+    return page;
+}
+
+PageBitmap Solid(int width, int height) {
+    PageBitmap page = test::BlankPage(width, height);
+    test::InkRect(page, 0, 0, width - 1, height - 1);
+    return page;
+}
+
+// Rows and columns that run into the right and top edges: long lines, box-sized runs, runs with
+// a one-cell break just before the edge, runs ending two cells short of it, and boxes against the
+// right edge.
+PageBitmap EdgeInk(int width, int height) {
+    PageBitmap page = test::BlankPage(width, height);
+    const int lengths[] = {9, 10, 13, 30, 38, 41, 42, 60, 100};
+    int y = 1;
+    for (const int len : lengths) {
+        test::InkRect(page, width - len, y, width - 1, y);
+        test::InkRect(page, width - len - 20, y + 3, width - 1, y + 3);
+        page.Ink(width - 2, y + 3) = 0;
+        test::InkRect(page, width - len - 5, y + 6, width - 3, y + 6);
+        y += 9;
+    }
+    int x = 2;
+    for (const int len : lengths) {
+        test::InkRect(page, x, height - len, x, height - 1);
+        test::InkRect(page, x + 3, height - len - 10, x + 3, height - 1);
+        page.Ink(x + 3, height - 2) = 0;
+        test::InkRect(page, x + 6, height - len - 5, x + 6, height - 3);
+        x += 9;
+    }
+    for (int t = 1; t <= 3; ++t) {
+        const int size = 20 + 2 * t;
+        test::DrawBox(page, width - size, 60 + 28 * (t - 1), width - 1, 60 + 28 * (t - 1) + size - 1, t);
+        test::DrawBox(page, 40 + 28 * (t - 1), height - size - 40, 40 + 28 * (t - 1) + size - 1, height - 41, t);
+    }
+    return page;
+}
+
+struct AwkwardCase {
+    const char* name;
+    PageBitmap (*make)();
+    bool fewBridged = true;
+};
+
+class EquivalentOnAwkwardPages : public ::testing::TestWithParam<AwkwardCase> {};
+
+TEST_P(EquivalentOnAwkwardPages, FastAndPlainStagesAgree) { ExpectAllAgree(GetParam().make(), false, GetParam().fewBridged); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EquivalentOnAwkwardPages,
+    ::testing::Values(AwkwardCase{"Solid", [] { return Solid(130, 70); }},
+                      AwkwardCase{"SolidWord", [] { return Solid(64, 64); }},
+                      AwkwardCase{"DenseNoise", [] { return Noise(257, 190, 50, 11); }, false},
+                      AwkwardCase{"SparseNoise", [] { return Noise(300, 200, 8, 12); }},
+                      AwkwardCase{"OneInkCell", [] { return Solid(1, 1); }},
+                      AwkwardCase{"OnePaperCell", [] { return test::BlankPage(1, 1); }},
+                      AwkwardCase{"TwoByThreeInk", [] { return Solid(2, 3); }},
+                      AwkwardCase{"ThreeCellRow", [] { return Solid(3, 1); }},
+                      AwkwardCase{"EdgeInk200", [] { return EdgeInk(200, 190); }},
+                      AwkwardCase{"EdgeInk128", [] { return EdgeInk(128, 200); }},
+                      AwkwardCase{"EdgeInk129", [] { return EdgeInk(129, 210); }}),
+    [](const ::testing::TestParamInfo<AwkwardCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tallyfox
