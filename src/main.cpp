@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     using namespace tallyfox;
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
-    QApplication::setApplicationDisplayName(kAppTitle);
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tallyfox.png")));
 

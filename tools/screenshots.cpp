@@ -128,7 +128,6 @@ struct Guide {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
-    QApplication::setApplicationDisplayName(kAppTitle);
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tallyfox.png")));
     if (argc != 3) Fail("usage: tallyfox-screenshots SAMPLES_DIR WORK_DIR");

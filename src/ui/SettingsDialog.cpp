@@ -164,7 +164,9 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     layout->addWidget(fraBox);
     layout->addWidget(fraProcess);
     layout->addLayout(buttons);
-    setMinimumWidth(520);
+    // Word-wrapped explanations need their full height; never let the dialog squeeze them.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    setMinimumWidth(560);
 
     connect(hScroll1_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMinWidth);
     connect(vScroll1_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMinHeight);

@@ -48,7 +48,7 @@ struct WindowFixture {
         window->Load();
         window->resize(1300, 850);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
     }
 
     // The profile "Survey" from a blank form of `boxes` boxes, as the user makes it: New, Save (which
