@@ -2,11 +2,13 @@
 // perpendicular segments in descending list order, because that order is the order of A's
 // Crossings list (which TruncateLineOvershoots depends on). Only segments whose start lies in the
 // window around A's middle count, so the perpendicular segments are bucketed by their start on a
-// grid of window-sized cells; the candidates of the nine cells around A's middle are then visited
-// in descending index order, which gives the same lists as a scan over the whole segment list.
+// grid of window-sized cells; the candidates of the nine cells around A's middle are then examined
+// in any order and only the few crossings found are put in descending index order, which gives the
+// same lists as a backward scan over the whole segment list (the plain form, with the index off).
 #include "detect/Intersections.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "detect/Common.h"
 #include "detect/SegmentGrid.h"
@@ -30,6 +32,8 @@ void FindIntersections(DetectionState& state) {
     const SegmentGrid verticals(segs, n, kVertical, reach, reach);
     const SegmentGrid horizontals(segs, n, kHorizontal, reach, reach);
     std::vector<int> near;
+    std::vector<std::pair<int, int16_t>> found;  // (index of B, crossing position)
+    const bool anyOrder = state.UseSpatialIndex;
     for (int i = static_cast<int>(segs.size()) - 1; i >= 0; --i) {
         LineSeg& a = segs[i];
         a.Corners = 0;
@@ -40,17 +44,20 @@ void FindIntersections(DetectionState& state) {
         // Window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx.
         const int wy = horizontal ? halfH : halfW;
         const int wx = horizontal ? halfW : halfH;
-        (horizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near);
+        (horizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near, !anyOrder);
+        found.clear();
         for (int j : near) {
             const LineSeg& b = segs[j];
             if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) continue;
             if (horizontal) {
-                if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) a.Crossings.push_back(b.X1);
+                if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) found.emplace_back(j, b.X1);
             } else {
-                if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) a.Crossings.push_back(b.Y1);
+                if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) found.emplace_back(j, b.Y1);
             }
             if (EndsNearStart(a, b)) ++a.Corners;
         }
+        if (anyOrder) std::sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+        for (const auto& f : found) a.Crossings.push_back(f.second);
     }
 }
 

@@ -37,7 +37,7 @@ std::size_t SegmentGrid::Cell(int x, int y) const {
     return static_cast<size_t>(std::max(y, 0) / cellH_) * cols_ + std::max(x, 0) / cellW_;
 }
 
-void SegmentGrid::Near(int x, int y, int dx, int dy, std::vector<int>& out) const {
+void SegmentGrid::Near(int x, int y, int dx, int dy, std::vector<int>& out, bool descending) const {
     out.clear();
     const int c0 = std::max(0, FloorDiv(x - dx, cellW_));
     const int c1 = std::min(cols_ - 1, FloorDiv(x + dx, cellW_));
@@ -48,7 +48,7 @@ void SegmentGrid::Near(int x, int y, int dx, int dy, std::vector<int>& out) cons
             const size_t cell = static_cast<size_t>(r) * cols_ + c;
             out.insert(out.end(), items_.begin() + first_[cell], items_.begin() + first_[cell + 1]);
         }
-    std::sort(out.begin(), out.end(), std::greater<int>());
+    if (descending) std::sort(out.begin(), out.end(), std::greater<int>());
 }
 
 }  // namespace tallyfox

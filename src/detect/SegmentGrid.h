@@ -21,8 +21,8 @@ public:
     static constexpr int kWholeList = 1 << 28;
 
     // Indices of the indexed segments whose indexed point may lie within dx columns and dy rows of (x, y),
-    // descending. dx and dy must not exceed the cell size.
-    void Near(int x, int y, int dx, int dy, std::vector<int>& out) const;
+    // descending, or in no particular order when !descending. dx and dy must not exceed the cell size.
+    void Near(int x, int y, int dx, int dy, std::vector<int>& out, bool descending = true) const;
 
 private:
     std::size_t Cell(int x, int y) const;
