@@ -118,39 +118,46 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
 
 bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
 
-void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks) {
+std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
+                          const std::vector<BoxMark>& marks) {
+    ResultHeader header;
+    header.Profile = profile.Name;
+    header.Image = Utf8FromPath(PathFromUtf8(imagePath).filename());
+    header.Confidence = match ? match->Confidence : 0;
+    std::vector<ResultEntry> entries;
+    entries.reserve(marks.size());
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const BoxMark& mark = marks[k];
+        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked});
+    }
+    return ResultFileText(ResultDocument::Create(header, entries));
+}
+
+void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText) {
     const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
     const ProfileMatch* match =
         static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-    ResultHeader header;
-    header.Profile = profile.Name;
-    header.Image = Utf8FromPath(PathFromUtf8(bench.CurrentImagePath).filename());
-    header.Confidence = match ? match->Confidence : 0;
 
-    const bool display = DisplayIsOn(bench);
-    if (display) bench.lvwSettings.Clear();
-    std::vector<ResultEntry> entries;
-    entries.reserve(marks.size());
-    const double zoom = bench.ImgEdit1.Zoom() / 100.0;
-    const int32_t H = bench.page.PageHeight;
-    for (size_t k = 0; k < marks.size(); ++k) {
-        const BoxMark& mark = marks[k];
-        const std::string& name = profile.Boxes[k].Name;
-        if (display) {
+    if (DisplayIsOn(bench)) {
+        bench.lvwSettings.Clear();
+        const double zoom = bench.ImgEdit1.Zoom() / 100.0;
+        const int32_t H = bench.page.PageHeight;
+        for (size_t k = 0; k < marks.size(); ++k) {
+            const BoxMark& mark = marks[k];
             bench.ImgEdit1.SetTool(mark.Checked ? ImageViewModel::kBoxStyle : ImageViewModel::kUncheckedStyle);
-            const int row = bench.lvwSettings.Add("OMR" + std::to_string(k), name);
+            const int row = bench.lvwSettings.Add("OMR" + std::to_string(k), profile.Boxes[k].Name);
             bench.lvwSettings.SetSubItem(row, 1, mark.Checked ? "1" : "0");
             bench.ImgEdit1.CreateGroup(std::to_string(k));
             bench.ImgEdit1.DrawRectangle(RoundToInt32(mark.xL * zoom) - bench.ImgEdit1.ScrollX(),
                                          RoundToInt32((H - mark.yB + 1) * zoom) - bench.ImgEdit1.ScrollY(),
                                          RoundToInt32(mark.InsideWidth * zoom), RoundToInt32(mark.InsideHeight * zoom));
         }
-        entries.push_back({name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked});
+        bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
     }
-    if (display) bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
 
     const std::filesystem::path file = ResultFilePath(bench.folders, bench.CurrentImagePath);
-    WriteFileReplacing(ResultFileText(ResultDocument::Create(header, entries)), file, "the result file");
+    WriteFileReplacing(resultText ? *resultText : ResultTextFor(profile, match, bench.CurrentImagePath, marks), file,
+                       "the result file");
 
     bench.ResultDocument = ReadResultFile(file);
     bench.ReviewMarks.Clear();

@@ -46,10 +46,18 @@ bool IsChecked(int32_t ink, int64_t area, int16_t threshold);
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
                                   int16_t fillThreshold);
 
-// Writes the result of the profile at `index` for bench.CurrentImagePath from measured marks:
-// confidence into the review list row (in review), box table and view (display on), result file,
-// open result document and ReviewMarks. Throws Failure; ExtractData reports it.
-void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks);
+// The text of the result file of `imagePath` (only its file name is used) for the marks measured
+// against `profile`, the confidence taken from `match` (null: 0). Needs nothing else, so worker
+// threads can build it.
+std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
+                          const std::vector<BoxMark>& marks);
+
+// Writes the result of the profile at `index` for bench.CurrentImagePath from measured marks: box
+// table and view (display on), result file, open result document and ReviewMarks. `resultText`,
+// when given, is the file's text already built by ResultTextFor from the same profile, table entry,
+// name and marks; otherwise it is built here. Throws Failure; ExtractData reports it.
+void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks,
+                     const std::string* resultText = nullptr);
 
 // The labelled procedure: measures the current page against the profile at `index` and applies it.
 // A failure is reported as "ExtractData: " + description.

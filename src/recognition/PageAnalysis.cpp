@@ -33,6 +33,19 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
     return analysis;
 }
 
+void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profiles, const std::string& imageName) {
+    const int16_t index = analysis.Outcome.Index;
+    if (index < 0 || static_cast<size_t>(index) >= profiles.size() || !analysis.ClassifyFailure.empty() ||
+        !analysis.InterpolateFailure.empty() || !analysis.ExtractFailure.empty())
+        return;
+    const ProfileMatch* match = static_cast<size_t>(index) < analysis.Table.size() ? &analysis.Table[index] : nullptr;
+    try {
+        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks);
+    } catch (...) {
+        analysis.ResultText.clear();  // built again when the page is reported, which reports the failure
+    }
+}
+
 int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis) {
     bench.ProfileMatch = std::move(analysis.Table);
     int16_t index = -1;
@@ -47,7 +60,7 @@ int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis) {
     if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);
     try {
         if (!analysis.ExtractFailure.empty()) throw Failure(analysis.ExtractFailure);
-        ApplyExtraction(bench, index, analysis.Marks);
+        ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
     }

@@ -24,10 +24,16 @@ struct PageAnalysis {
     std::string InterpolateFailure;  // set: the offsets could not be interpolated (the run ends)
     std::vector<BoxMark> Marks;
     std::string ExtractFailure;      // set: the marks could not be measured
+    std::string ResultText;          // set by PrepareResultText: the result file's text, built ahead
 };
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
                          int16_t fillThreshold);
+
+// Builds the result file's text of a classified page whose marks were measured (otherwise nothing
+// happens), so that reporting it only has to store it. For worker threads; the same bytes as
+// ApplyPageAnalysis would build.
+void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profiles, const std::string& imageName);
 
 // Reports an analysis on the workbench as ClassifyImage, InterpolateShifts and ExtractData would
 // have: the table, the log line, the result file, the open document and ReviewMarks. Returns the
