@@ -1,6 +1,12 @@
-// A worker's page: the image reader on a private workbench, then the page analysis.
+// A worker's page: the image reader on a private workbench, then the page analysis and its result
+// text; and the pool of workers that go through the listing.
 #include "recognition/PageJobs.h"
 
+#include <algorithm>
+#include <system_error>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "app/Workbench.h"
@@ -26,7 +32,8 @@ public:
 
 }  // namespace
 
-PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name) {
+PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name,
+                       std::vector<uint8_t> inkBuffer) {
     PageJob job;
     try {
         SilentPrompter prompter;
@@ -40,13 +47,109 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& s
         worker.log.SetFolder(worker.folders.Log);
         worker.RunInProgress = true;
         worker.CurrentImagePath = name;
+        // A read that fails leaves the buffer's old cells, but then the page is not used.
+        worker.page.InkMatrix = std::move(inkBuffer);
         if (!ReadImageFile(worker, {})) return job;
         job.Page = std::move(worker.page);
         job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold);
+        PrepareResultText(job.Analysis, *setup.profiles, name);
         job.Read = true;
     } catch (...) {
         job = PageJob{};
     }
+    return job;
+}
+
+PageJobPool::PageJobPool(const PageJobSetup& setup, const std::vector<std::string>& names, std::size_t workers,
+                         std::size_t ahead)
+    : setup_(setup),
+      names_(names),
+      ahead_(std::max<std::size_t>(ahead, 1)),
+      slots_(ahead_),
+      slotFile_(ahead_, kNone) {
+    const std::size_t count = std::max<std::size_t>(1, std::min(workers, names.size()));
+    try {
+        for (std::size_t k = 1; k <= count; ++k) {
+            std::filesystem::path folder = setup.folders.Temp / ("job" + std::to_string(k));
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            if (error) throw Failure("Cannot create " + Utf8FromPath(folder) + ": " + error.message());
+            folders_.push_back(std::move(folder));
+        }
+        returned_.reserve(count);
+        threads_.reserve(count);
+        for (const std::filesystem::path& folder : folders_) threads_.emplace_back([this, &folder] { Work(folder); });
+    } catch (const std::system_error&) {
+        if (threads_.empty()) {
+            Stop();
+            throw;
+        }
+        // Fewer workers than asked for still get through the listing.
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+PageJobPool::~PageJobPool() { Stop(); }
+
+void PageJobPool::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
+    for (const std::filesystem::path& folder : folders_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+void PageJobPool::Work(const std::filesystem::path& scratch) {
+    for (;;) {
+        std::size_t file = 0;
+        PageBitmap recycled;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || next_ >= names_.size() || next_ < taken_ + ahead_; });
+            if (stopping_ || next_ >= names_.size()) return;
+            file = next_++;
+            if (!returned_.empty()) {
+                recycled = std::move(returned_.back());
+                returned_.pop_back();
+            }
+        }
+        std::vector<uint8_t> buffer = std::move(recycled.InkMatrix);
+        recycled = PageBitmap{};
+        PageJob job = ReadAndAnalyse(setup_, scratch, names_[file], std::move(buffer));
+        {
+            std::lock_guard lock(mutex_);
+            slots_[file % ahead_] = std::move(job);
+            slotFile_[file % ahead_] = file;
+        }
+        changed_.notify_all();
+    }
+}
+
+void PageJobPool::GiveBack(PageBitmap page) {
+    std::lock_guard lock(mutex_);
+    // Beyond one page per worker the page is simply freed here.
+    if (returned_.size() < returned_.capacity()) returned_.push_back(std::move(page));
+}
+
+PageJob PageJobPool::Take(std::size_t file) {
+    std::unique_lock lock(mutex_);
+    if (file != taken_ || file >= names_.size()) throw Failure("Page job " + std::to_string(file) + " taken out of order");
+    const std::size_t slot = file % ahead_;
+    changed_.wait(lock, [&] { return slotFile_[slot] == file; });
+    PageJob job = std::move(slots_[slot]);
+    slots_[slot] = PageJob{};
+    slotFile_[slot] = kNone;
+    taken_ = file + 1;
+    lock.unlock();
+    changed_.notify_all();
     return job;
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 // Reading and analysing pages on worker threads for a batch run with several jobs. A worker reads
 // its page with the program's image reader on a workbench of its own (its own page bitmap, image
-// inspectors and working-copy folder, a prompter and log that keep nothing), then analyses it.
-// Nothing it does is seen by the operator: a page the worker cannot read is read again on the main
-// thread, in file order, so that its messages and log lines come out as in a run with one job.
+// inspectors and working-copy folder, a prompter and log that keep nothing), analyses it and builds
+// the text of its result file. Nothing it does is seen by the operator: a page the worker cannot
+// read is read again on the main thread, in file order, so that its messages and log lines come out
+// as in a run with one job; storing the result file, the move and the log lines stay there too.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -31,8 +37,56 @@ struct PageJob {
     PageAnalysis Analysis;
 };
 
-// Reads ProcessIn/name and analyses it, with `scratch` (an existing folder used by this job alone)
-// for the working copies. Never throws.
-PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name);
+// Reads ProcessIn/name, analyses it and prepares its result text, with `scratch` (an existing
+// folder used by this job alone) for the working copies. `inkBuffer` is storage to build the ink
+// matrix in (its contents do not matter), which saves allocating and clearing a new one per page.
+// Never throws.
+PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name,
+                       std::vector<uint8_t> inkBuffer = {});
+
+// A fixed set of worker threads that work through a listing in its order, each with a scratch
+// folder of its own (Temp/job1, job2, ...). A worker takes the next file only while it lies fewer
+// than `ahead` files beyond the last one taken by Take, which bounds the pages held in memory to
+// `ahead`, the one in the caller's hands and those given back but not yet reused (at most one per
+// worker); a worker that finishes early goes on with the next file instead of waiting for a slow
+// one before it.
+class PageJobPool {
+public:
+    // Starts min(workers, number of names) threads (at least one). `setup` and `names` must
+    // outlive the pool. Throws Failure when a scratch folder cannot be made and std::system_error
+    // when no thread can be started.
+    PageJobPool(const PageJobSetup& setup, const std::vector<std::string>& names, std::size_t workers, std::size_t ahead);
+    // Lets every worker finish the page in its hands, joins them and removes their folders.
+    ~PageJobPool();
+    PageJobPool(const PageJobPool&) = delete;
+    PageJobPool& operator=(const PageJobPool&) = delete;
+
+    // The job of names[file], waiting for it. Files are taken one after the other from 0 without
+    // gaps (Failure otherwise).
+    PageJob Take(std::size_t file);
+    // A page the caller is done with: a worker frees it and builds a later page's ink matrix in its
+    // storage, so that neither happens on the caller's thread.
+    void GiveBack(PageBitmap page);
+
+private:
+    void Work(const std::filesystem::path& scratch);
+    void Stop();
+
+    const PageJobSetup& setup_;
+    const std::vector<std::string>& names_;
+    const std::size_t ahead_;
+    std::vector<std::filesystem::path> folders_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;   // the next file a worker takes
+    std::size_t taken_ = 0;  // files handed to the caller
+    bool stopping_ = false;
+    // Finished files not yet taken: file f in slot f % ahead_ (free again once f - ahead_ is taken).
+    std::vector<PageJob> slots_;
+    std::vector<std::size_t> slotFile_;  // the file whose job a slot holds; kNone when free
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<PageBitmap> returned_;  // pages given back, for the workers to reuse
+    std::vector<std::thread> threads_;
+};
 
 }  // namespace tallyfox

@@ -3,15 +3,14 @@
 // The listing of ProcessIn is taken once at the start (ordinary files, not hidden ones, in the
 // order the file system gives them), so every file present then is offered once and files moved
 // out are never offered again; a file taken away by someone else before its turn is passed over.
-// With several jobs, up to that many files ahead of the current one are being read and analysed
-// on worker threads; their results are consumed strictly in listing order.
+// With several jobs, a pool of that many worker threads reads and analyses the files ahead of the
+// current one and builds their result texts; this thread consumes them strictly in listing order.
 #include "recognition/Process.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/Failure.h"
@@ -106,32 +105,6 @@ void StartRun(Workbench& bench) {
     if (bench.lvwSettings.Columns().size() < 2) bench.lvwSettings.AddColumn("Val", 400);
 }
 
-// Private folders for the workers' working copies, one per job, removed at the end of the run.
-class JobFolders {
-public:
-    JobFolders(const fs::path& temp, int jobs) {
-        for (int k = 1; k <= jobs; ++k) {
-            fs::path folder = temp / ("job" + std::to_string(k));
-            std::error_code error;
-            fs::create_directories(folder, error);
-            if (error) throw Failure("Cannot create " + Utf8FromPath(folder) + ": " + error.message());
-            folders_.push_back(std::move(folder));
-        }
-    }
-    ~JobFolders() {
-        for (const fs::path& folder : folders_) {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    }
-    JobFolders(const JobFolders&) = delete;
-    JobFolders& operator=(const JobFolders&) = delete;
-    const fs::path& Slot(size_t file) const { return folders_[file % folders_.size()]; }
-
-private:
-    std::vector<fs::path> folders_;
-};
-
 ProcessedFile Summary(const Workbench& bench, const std::string& name, int16_t index, bool read, int16_t best) {
     ProcessedFile done;
     done.Name = name;
@@ -156,32 +129,18 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     setup.settings = bench.settings;
     setup.profiles = std::make_shared<const std::vector<Profile>>(bench.Profiles);
     setup.clock = &bench.clock;
-    std::unique_ptr<JobFolders> scratch;
-    if (jobs > 1) scratch = std::make_unique<JobFolders>(bench.folders.Temp, static_cast<int>(jobs) + 1);
-    std::deque<std::future<PageJob>> pending;  // the jobs of files[next ...], in order
-    size_t launched = 0;
+    std::unique_ptr<PageJobPool> pool;
+    // As many pages ahead as there are workers: each worker always has a page to go on with, and
+    // the pages in memory stay about one per job (more ahead measured no faster).
+    if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, jobs);
 
     int32_t processed = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (bench.StopRequested) break;
         const std::string& name = names[i];
         bench.CurrentImagePath = name;
-        // Keep `jobs` pages in the workers' hands while this thread reports the current one.
-        const auto topUp = [&](size_t ahead) {
-            while (jobs > 1 && launched < names.size() && launched < ahead) {
-                const size_t file = launched++;
-                pending.push_back(std::async(std::launch::async, [&setup, &scratch, &names, file] {
-                    return ReadAndAnalyse(setup, scratch->Slot(file), names[file]);
-                }));
-            }
-        };
         PageJob job;
-        if (jobs > 1) {
-            topUp(i + 1);
-            job = pending.front().get();
-            pending.pop_front();
-            topUp(i + 1 + jobs);
-        }
+        if (pool) job = pool->Take(i);
         std::error_code error;
         if (!fs::exists(bench.folders.ProcessIn / PathFromUtf8(name), error)) continue;
 
@@ -194,7 +153,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         bool read = false;
         if (job.Read) {
             bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
-            bench.page = std::move(job.Page);
+            pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
             analysis = std::move(job.Analysis);
             read = true;
         } else if (ReadImageFile(bench, {})) {

@@ -3,9 +3,10 @@
 // its marks written to a result file in ProcessOut when it was classified, and then moved to
 // ProcessOut whatever the outcome, each step logged. Between two files the run lets the window
 // process its events once (bench.ProcessEvents), which is where a Stop click (StopRequested) takes
-// effect. With more than one job, pages are read, classified and measured ahead on worker threads
-// while everything the operator sees (messages, log lines, result files, moves) still happens on
-// the calling thread one file at a time in listing order, with the same bytes as with one job.
+// effect. With more than one job, pages are read, classified and measured ahead on worker threads,
+// which also build each result file's text, while everything the operator sees (messages, log
+// lines, storing the result files, moves) still happens on the calling thread one file at a time
+// in listing order, with the same bytes as with one job.
 #include <cstdint>
 #include <functional>
 #include <string>

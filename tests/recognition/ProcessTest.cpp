@@ -159,13 +159,18 @@ TEST_F(ProcessTest, AResultThatCannotBeWrittenEndsTheRunWithTheImageInPlace) {
     // Folders in the way of the result file and of the move (read-only folders do not bind root).
     std::filesystem::create_directories(bench.folders.ProcessOut / "a.xml");
     std::filesystem::create_directories(bench.folders.ProcessOut / "a.tif" / "keep");
-    EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
-    EXPECT_EQ(In(), Lines{"a.tif"});
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[0].text.rfind("ExtractData: Cannot write the result file", 0), 0u) << prompter.shown[0].text;
-    EXPECT_EQ(prompter.shown[1].text.rfind("Process: Cannot move", 0), 0u) << prompter.shown[1].text;
-    EXPECT_EQ(ProcessLog().back(), prompter.shown[1].text);
-    EXPECT_FALSE(bench.RunInProgress);
+    for (const int jobs : {1, 3}) {  // with several jobs the text was built ahead; storing it fails alike
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        prompter.shown.clear();
+        EXPECT_EQ(Process(bench, {.Jobs = jobs}), ProcessOutcome::Failed);
+        EXPECT_EQ(In(), Lines{"a.tif"});
+        ASSERT_EQ(prompter.shown.size(), 2u);
+        EXPECT_EQ(prompter.shown[0].text.rfind("ExtractData: Cannot write the result file", 0), 0u) << prompter.shown[0].text;
+        EXPECT_EQ(prompter.shown[1].text.rfind("Process: Cannot move", 0), 0u) << prompter.shown[1].text;
+        EXPECT_EQ(ProcessLog().back(), prompter.shown[1].text);
+        EXPECT_FALSE(bench.RunInProgress);
+    }
+    EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
 }
 
 TEST_F(ProcessTest, AReadOnlyOutputFolderEndsTheRunWithTheImagesInPlace) {
@@ -183,30 +188,80 @@ TEST_F(ProcessTest, AReadOnlyOutputFolderEndsTheRunWithTheImagesInPlace) {
     EXPECT_EQ(prompter.shown[1].text.rfind("Process: ", 0), 0u);
 }
 
-TEST_F(ProcessTest, SeveralJobsGiveTheSameFilesAndLog) {
-    const std::vector<std::vector<int>> marks{{0}, {1, 3}, {}, {0, 1, 2, 3}, {2}, {3}, {1}};
-    std::map<std::string, std::string> single;
-    Lines singleLog;
-    for (const int jobs : {1, 3}) {
+// What a run leaves for the operator to see, to compare runs with different numbers of jobs.
+struct RunRecord {
+    std::vector<std::string> listing;  // ProcessIn as the run lists it
+    std::map<std::string, std::string> results;  // result file -> its bytes
+    Lines log, messages, in, out;
+    Lines done;  // OnFileDone: name, profile, confidence
+};
+
+TEST_F(ProcessTest, SeveralJobsGiveTheSameFilesMessagesAndLogInTheSameOrder) {
+    // A file that cannot be read among good pages, a text file, a page with no box on it, and a page
+    // taken away by someone else while the run yields after its first file (by then the workers
+    // have read it already).
+    const std::vector<std::vector<int>> marks{{0}, {1, 3}, {}, {0, 1, 2, 3}, {2}, {3}, {1}, {0, 2}};
+    const auto prepare = [&] {
         for (size_t i = 0; i < marks.size(); ++i) WriteForm("f" + std::to_string(i) + ".tif", marks[i]);
         WriteFileText(bench.folders.ProcessIn / "bad.tif", "not a tiff");
-        EXPECT_EQ(Process(bench, {.Jobs = jobs}), ProcessOutcome::Completed);
-        std::map<std::string, std::string> results;
+        WriteFileText(bench.folders.ProcessIn / "notes.txt", "not a page");
+        test::WriteImage(InkPicture(200, 120), bench.folders.ProcessIn / "blank.tif", ImageFormat::Tif);
+    };
+    const auto run = [&](int jobs, int stopAtYield) {
+        // Each run in a new folder of the same name: same history, same listing, same messages.
+        const std::filesystem::path root = dir.path() / "run";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        CreateWorkFolders(root.string(), prompter);
+        bench.folders = FormWorkFolders(root.string());
+        bench.log.SetFolder(bench.folders.Log);
+        prompter.shown.clear();
+        prepare();
+        RunRecord record;
+        for (const auto& entry : std::filesystem::directory_iterator(bench.folders.ProcessIn))
+            record.listing.push_back(entry.path().filename().string());
+        const std::string vanishing = record.listing.at(5);
+        int yields = 0;
+        bench.ProcessEvents = [&] {
+            if (++yields == 1) std::filesystem::remove(bench.folders.ProcessIn / vanishing);
+            if (yields == stopAtYield) bench.StopRequested = true;
+        };
+        const ProcessOutcome outcome = Process(bench, {.Jobs = jobs, .OnFileDone = [&](const ProcessedFile& f) {
+            record.done.push_back(f.Name + " " + f.Profile + " " + std::to_string(f.Confidence));
+        }});
+        EXPECT_EQ(outcome, stopAtYield ? ProcessOutcome::Interrupted : ProcessOutcome::Completed);
+        bench.ProcessEvents = nullptr;
         for (const std::string& name : Out())
-            if (name.ends_with(".xml")) results[name] = ReadFileText(bench.folders.ProcessOut / name);
-        if (jobs == 1) {
-            single = results;
-            singleLog = ProcessLog();
-            std::sort(singleLog.begin(), singleLog.end());
-            std::filesystem::remove(bench.folders.Log / LogFileName(LogKind::Process, clock.now));
-            EXPECT_EQ(results.size(), marks.size());
-        } else {
-            EXPECT_EQ(results, single);
-            // The listing order may differ between the two folders' histories; the lines may not.
-            Lines log = ProcessLog();
-            std::sort(log.begin(), log.end());
-            EXPECT_EQ(log, singleLog);
-            EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
+            if (name.ends_with(".xml")) record.results[name] = ReadFileText(bench.folders.ProcessOut / name);
+        record.log = ProcessLog();
+        record.messages = prompter.Texts();
+        record.in = In();
+        record.out = Out();
+        EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
+        return record;
+    };
+    for (const int stopAtYield : {0, 4}) {
+        SCOPED_TRACE("stop at yield " + std::to_string(stopAtYield));
+        const RunRecord single = run(1, stopAtYield);
+        // Every case happened: the unreadable file reported, the blank page unclassified, the
+        // vanished file neither processed nor left, and the stop after its file.
+        ASSERT_FALSE(single.messages.empty());
+        EXPECT_EQ(single.messages[0].rfind("ReadImageFile: Cannot read the image file", 0), 0u) << single.messages[0];
+        EXPECT_NE(std::find(single.log.begin(), single.log.end(), "Image [blank.tif] unclassified"), single.log.end());
+        const std::string& vanished = single.listing.at(5);
+        EXPECT_EQ(std::count(single.in.begin(), single.in.end(), vanished) + std::count(single.out.begin(), single.out.end(), vanished), 0);
+        EXPECT_EQ(single.done.size(), stopAtYield ? 4u : single.listing.size() - 1);
+        if (stopAtYield == 0) EXPECT_EQ(single.in, Lines{});
+        for (const int jobs : {2, 3, 8}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            const RunRecord several = run(jobs, stopAtYield);
+            ASSERT_EQ(several.listing, single.listing);
+            EXPECT_EQ(several.results, single.results);
+            EXPECT_EQ(several.log, single.log);
+            EXPECT_EQ(several.messages, single.messages);
+            EXPECT_EQ(several.done, single.done);
+            EXPECT_EQ(several.in, single.in);
+            EXPECT_EQ(several.out, single.out);
         }
     }
 }
