@@ -120,7 +120,7 @@ void BM_BatchRunPerPage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FreeImageDecodePerPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchRunPerPage)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchRunPerPage)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -123,25 +123,57 @@ TEST_F(BatchCommandsTest, BlankFormsToExportedMarks) {
     EXPECT_EQ(made.out, std::to_string(blankB.expected.size()) + "\n");
     EXPECT_TRUE(std::filesystem::exists(work / "Profiles" / "FormA.Tfp"));
 
-    // Three filled copies of each, moved on the page as scans are, with crosses, ticks and fills.
+    // Three filled copies of each, moved on the page as scans are, with crosses, ticks and fills;
+    // the same files, in the same order, in a second working folder processed with one job.
+    const std::filesystem::path single = dir / "single";
+    std::filesystem::create_directories(single / "Profiles");
+    for (const char* profile : {"FormA.Tfp", "FormB.Tfp"})
+        std::filesystem::copy_file(work / "Profiles" / profile, single / "Profiles" / profile);
     std::map<std::string, std::pair<std::string, std::vector<bool>>> truth;  // form -> profile, marks
     const test::MarkStyle styles[] = {test::MarkStyle::Cross, test::MarkStyle::Tick, test::MarkStyle::Fill};
-    for (int i = 0; i < 3; ++i) {
-        for (const auto& [profile, blank] : {std::pair{"FormA", &blankA}, std::pair{"FormB", &blankB}}) {
-            const std::string form = std::string(profile) + "-" + std::to_string(i);
-            const std::vector<bool> marks = test::MarkPattern(blank->expected.size(), 10 + i);
-            test::WriteGroup4Tiff(test::FillForm(*blank, marks, styles[i], 3 * i - 2, 2 * i - 1),
-                                  work / "ProcessIn" / (form + ".tif"));
-            truth[form] = {profile, marks};
+    for (const std::filesystem::path& folder : {work, single}) {
+        std::filesystem::create_directories(folder / "ProcessIn");
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& [profile, blank] : {std::pair{"FormA", &blankA}, std::pair{"FormB", &blankB}}) {
+                const std::string form = std::string(profile) + "-" + std::to_string(i);
+                const std::vector<bool> marks = test::MarkPattern(blank->expected.size(), 10 + i);
+                test::WriteGroup4Tiff(test::FillForm(*blank, marks, styles[i], 3 * i - 2, 2 * i - 1),
+                                      folder / "ProcessIn" / (form + ".tif"));
+                truth[form] = {profile, marks};
+            }
         }
+        WriteFileText(folder / "ProcessIn" / "readme.txt", "not a form");
     }
-    WriteFileText(work / "ProcessIn" / "readme.txt", "not a form");
 
     const CliRun processed = Run({"process", "--workdir", work.string(), "--jobs", "3"});
     ASSERT_EQ(processed.code, 0) << processed.err;
     EXPECT_NE(processed.out.find("readme.txt\tunclassified\t0\n"), std::string::npos) << processed.out;
     EXPECT_NE(processed.out.find("FormB-2.tif\tFormB\t100\n"), std::string::npos) << processed.out;
     EXPECT_TRUE(std::filesystem::is_empty(work / "ProcessIn"));
+
+    // With one job: the same lines printed, the same result files and the same log, in order.
+    const CliRun oneJob = Run({"process", "--workdir", single.string(), "--jobs", "1"});
+    ASSERT_EQ(oneJob.code, 0) << oneJob.err;
+    EXPECT_EQ(processed.out, oneJob.out);
+    const auto outputs = [](const std::filesystem::path& folder) {
+        // Result files, and the process log without its times of day and the run's seconds.
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "ProcessOut"))
+            if (entry.path().extension() == ".xml") files[entry.path().filename().string()] = ReadFileText(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "Log")) {
+            if (entry.path().filename().string().find("Process") == std::string::npos) continue;
+            std::istringstream lines(ReadFileText(entry.path()));
+            for (std::string line; std::getline(lines, line);) {
+                line.erase(0, std::min<size_t>(12, line.size()));
+                if (line.starts_with("Processed ")) line.erase(line.find("Files,") + 6);
+                files["log"] += line + "\n";
+            }
+        }
+        return files;
+    };
+    const auto many = outputs(work), one = outputs(single);
+    EXPECT_EQ(many.size(), truth.size() + 1);
+    EXPECT_EQ(many, one);
 
     const CliRun exported = Run({"export", "--workdir", work.string()});
     ASSERT_EQ(exported.code, 0) << exported.err;
