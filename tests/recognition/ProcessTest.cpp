@@ -36,9 +36,10 @@ protected:
     // coordinates count the top scan line as row 1, so picture row r is profile row r + 1.
     void WriteForm(const std::string& name, std::vector<int> filled = {}) {
         InkPicture picture(200, 120);
-        for (const OmrBox& box : RowOfBoxes(4)) picture.Rect(box.L, box.B - 1, box.R, box.T - 1);
+        const std::vector<OmrBox> boxes = RowOfBoxes(4);
+        for (const OmrBox& box : boxes) picture.Rect(box.L, box.B - 1, box.R, box.T - 1);
         for (int i : filled) {
-            const OmrBox& box = RowOfBoxes(4)[i];
+            const OmrBox& box = boxes[i];
             picture.Fill(box.L + 5, box.B + 5, box.R - 5, box.T - 5);
         }
         test::WriteImage(picture, bench.folders.ProcessIn / name, ImageFormat::Tif);
