@@ -16,6 +16,20 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(u8.begin(), u8.end());
 }
 
+// The order in which folders are listed to the operator and worked through: file names compared
+// ignoring ASCII letter case, then exactly, so the order is the same on every file system.
+inline bool FileNameLess(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        char ca = a[i], cb = b[i];
+        if (ca >= 'a' && ca <= 'z') ca = static_cast<char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z') cb = static_cast<char>(cb - 'a' + 'A');
+        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
 // The platform's path separator as text ("\\" on Windows, "/" elsewhere).
 inline std::string PathSeparator() {
     return std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));

@@ -167,7 +167,9 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& se
             std::error_code ignored;
             if (ext == ".xml" && entry.is_regular_file(ignored)) files.push_back(entry.path());
         }
-        std::sort(files.begin(), files.end());
+        std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+            return FileNameLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
+        });
         std::vector<Record> records;
         int unreadable = 0;
         for (const auto& file : files) {

@@ -54,9 +54,7 @@ std::vector<std::filesystem::path> ListProfileFiles(const std::filesystem::path&
         files.push_back(it->path());
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        const std::string na = Utf8FromPath(a.filename()), nb = Utf8FromPath(b.filename());
-        const std::string ua = Upper(na), ub = Upper(nb);
-        return ua != ub ? ua < ub : na < nb;
+        return FileNameLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
     });
     return files;
 }

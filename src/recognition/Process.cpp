@@ -54,6 +54,10 @@ Listing ListProcessIn(const fs::path& folder) {
         if (!IsHidden(it->path())) listing.Names.push_back(Utf8FromPath(it->path().filename()));
     }
     if (error) throw Failure("Cannot list " + Utf8FromPath(folder) + ": " + error.message());
+    // The file system lists in no particular order; the run goes by name so that the log, the
+    // single-file mode and a restarted run follow the order the operator sees.
+    std::sort(listing.Names.begin(), listing.Names.end(),
+              [](const std::string& a, const std::string& b) { return FileNameLess(a, b); });
     return listing;
 }
 

@@ -32,7 +32,9 @@ std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& fold
         std::error_code typeError;
         if (entry.is_regular_file(typeError) && HasXmlExtension(entry.path())) files.push_back(entry.path());
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return FileNameLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
+    });
     return files;
 }
 

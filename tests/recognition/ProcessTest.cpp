@@ -95,12 +95,15 @@ TEST_F(ProcessTest, EveryFileIsReadClassifiedWrittenAndMoved) {
     EXPECT_EQ(ProcessLog(), expected);
 }
 
-TEST_F(ProcessTest, ProcessSingleTakesOneFile) {
-    for (const char* name : {"a.tif", "b.tif", "c.tif"}) WriteForm(name);
+TEST_F(ProcessTest, ProcessSingleTakesTheFirstFileByName) {
+    // Written out of order and in mixed letter case: the run goes by name, ignoring case.
+    for (const char* name : {"c.tif", "B.tif", "a.tif"}) WriteForm(name);
     bench.settings.ProcessSingle = true;
     EXPECT_EQ(Process(bench, {.Jobs = 4}), ProcessOutcome::Completed);
-    EXPECT_EQ(In().size(), 2u);
-    EXPECT_EQ(Out().size(), 2u);  // the image and its result
+    EXPECT_EQ(In(), (Lines{"B.tif", "c.tif"}));
+    EXPECT_EQ(Out(), (Lines{"a.tif", "a.xml"}));
+    EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_EQ(In(), Lines{"c.tif"});
 }
 
 TEST_F(ProcessTest, StopTakesEffectAfterTheFileInHand) {
