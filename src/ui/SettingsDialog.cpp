@@ -164,8 +164,6 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     layout->addWidget(fraBox);
     layout->addWidget(fraProcess);
     layout->addLayout(buttons);
-    // Word-wrapped explanations need their full height; never let the dialog squeeze them.
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     setMinimumWidth(560);
 
     connect(hScroll1_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMinWidth);
@@ -180,6 +178,13 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     connect(browse_, &QPushButton::clicked, this, &SettingsDialog::Browse);
 
     Load();
+
+    // Word-wrapped explanations keep the height their text needs at the narrowest width the
+    // dialog allows, so a small screen never clips them.
+    for (QLabel* label : {lblDirInfo_, lblBoxInfo_, label3}) {
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, 480, 10000), Qt::TextWordWrap, label->text());
+        label->setMinimumHeight(needed.height() + 4);
+    }
 }
 
 QString SettingsDialog::ChosenFolder() const { return dir1_->text(); }
