@@ -14,26 +14,14 @@
 #include "support/TempDir.h"
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace tallyfox;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        test::TempDir dir;
-        test::MemoryStore store;
-        test::ScriptedPrompter prompter;
-        test::FixedClock clock;
-        Workbench bench{prompter, clock, store};
-        std::unique_ptr<MainWindow> window;
-        Fixture() {
-            bench.settings.WorkDir = dir.str();
-            CreateWorkFolders(dir.str(), prompter);
-            window = std::make_unique<MainWindow>(bench);
-            window->Load();
-        }
-    };
+    using Fixture = test::WindowHarness;
 
 private slots:
     void showsTitleMenusAndStatusPanels() {

@@ -18,6 +18,7 @@
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
 
@@ -25,22 +26,8 @@ using namespace tallyfox;
 
 namespace {
 
-struct Fixture {
-    test::TempDir dir;
-    test::MemoryStore store;
-    test::ScriptedPrompter prompter;
-    test::FixedClock clock;
-    test::ScriptedFileDialogs dialogs;
-    Workbench bench{prompter, clock, store};
-    std::unique_ptr<MainWindow> window;
-    Fixture() {
-        bench.settings.WorkDir = dir.str();
-        CreateWorkFolders(dir.str(), prompter);
-        window = std::make_unique<MainWindow>(bench);
-        window->SetFileDialogs(&dialogs);
-        window->Load();
-        window->resize(1400, 900);
-    }
+struct Fixture : test::WindowHarness {
+    Fixture() { window->resize(1400, 900); }
     std::filesystem::path BlankForm(const std::string& name, unsigned seed) {
         test::FormOptions options;
         options.width = 1654;

@@ -26,6 +26,7 @@
 #include "support/TempDir.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
 
@@ -37,23 +38,8 @@ namespace {
 const fs::path kSamples = fs::path(TALLYFOX_SOURCE_DIR) / "samples";
 
 // The real window over a fresh working folder whose path has a blank and a non-ASCII letter.
-struct Fixture {
-    test::TempDir dir;
-    test::MemoryStore store;
-    test::ScriptedPrompter prompter;
-    test::FixedClock clock;
-    test::ScriptedFileDialogs dialogs;
-    Workbench bench{prompter, clock, store};
-    std::unique_ptr<MainWindow> window;
-
-    Fixture() {
-        const fs::path work = dir.path() / fs::path(u8"Zählung 2024");
-        fs::create_directories(work);
-        bench.settings.WorkDir = work.string();
-        CreateWorkFolders(bench.settings.WorkDir, prompter);
-        window = std::make_unique<MainWindow>(bench);
-        window->SetFileDialogs(&dialogs);
-        window->Load();
+struct Fixture : test::WindowHarness {
+    Fixture() : WindowHarness("Zählung 2024") {
         window->resize(1300, 850);
         window->show();
     }

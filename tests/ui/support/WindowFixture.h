@@ -27,25 +27,14 @@
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolbarView.h"
+#include "ui/support/WindowHarness.h"
 
 namespace tallyfox::test {
 
-struct WindowFixture {
-    TempDir dir;
-    MemoryStore store;
-    ScriptedPrompter prompter;
-    FixedClock clock;
-    ScriptedFileDialogs dialogs;
-    Workbench bench{prompter, clock, store};
-    std::unique_ptr<MainWindow> window;
+struct WindowFixture : WindowHarness {
     GeneratedForm blank;
 
     WindowFixture() {
-        bench.settings.WorkDir = dir.str();
-        CreateWorkFolders(dir.str(), prompter);
-        window = std::make_unique<MainWindow>(bench);
-        window->SetFileDialogs(&dialogs);
-        window->Load();
         window->resize(1300, 850);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
