@@ -152,7 +152,9 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     fast.WorkMatrix = fast.InkMatrix;
     plain.WorkMatrix = plain.InkMatrix;
     auto stage = [&](int expected) {
-        if (carry) EXPECT_EQ(fs.PackedStage, expected);
+        if (carry) {
+            EXPECT_EQ(fs.PackedStage, expected);
+        }
     };
 
     BridgeGaps(fast, fs);
@@ -205,7 +207,9 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
 void ExpectAllAgree(const PageBitmap& start, bool expectBoxes, bool fewBridged = true) {
     const std::vector<DetectedBox> plain = CompareWithPlain(start, true, fewBridged);
     CompareWithPlain(start, false, fewBridged);
-    if (expectBoxes) EXPECT_FALSE(plain.empty());
+    if (expectBoxes) {
+        EXPECT_FALSE(plain.empty());
+    }
     PageBitmap again = Copy(start);
     DetectionState whole;
     RunDetectionSteps(again, whole, {});

@@ -255,7 +255,9 @@ TEST_F(ProcessTest, SeveralJobsGiveTheSameFilesMessagesAndLogInTheSameOrder) {
         const std::string& vanished = single.listing.at(5);
         EXPECT_EQ(std::count(single.in.begin(), single.in.end(), vanished) + std::count(single.out.begin(), single.out.end(), vanished), 0);
         EXPECT_EQ(single.done.size(), stopAtYield ? 4u : single.listing.size() - 1);
-        if (stopAtYield == 0) EXPECT_EQ(single.in, Lines{});
+        if (stopAtYield == 0) {
+            EXPECT_EQ(single.in, Lines{});
+        }
         for (const int jobs : {2, 3, 8}) {
             SCOPED_TRACE("jobs " + std::to_string(jobs));
             const RunRecord several = run(jobs, stopAtYield);
