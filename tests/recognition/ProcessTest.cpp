@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,34 @@ using test::RowOfBoxes;
 using test::WriteFileText;
 
 using Lines = std::vector<std::string>;
+
+// For the superuser, file modes bind only once the capabilities that override them are out of the
+// calling thread's effective set. Drops them for the guard's lifetime (false when that is refused);
+// a no-op for other users.
+class ModesBindEvenRoot {
+public:
+    ModesBindEvenRoot() {
+        if (geteuid() != 0) return;
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            ok_ = false;
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ok_ = syscall(SYS_capset, &header_, lowered) == 0;
+        dropped_ = ok_;
+    }
+    ~ModesBindEvenRoot() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = true;
+    bool dropped_ = false;
+};
 
 class ProcessTest : public test::BenchFixture {
 protected:
@@ -178,12 +208,15 @@ TEST_F(ProcessTest, AResultThatCannotBeWrittenEndsTheRunWithTheImageInPlace) {
 }
 
 TEST_F(ProcessTest, AReadOnlyOutputFolderEndsTheRunWithTheImagesInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     WriteForm("a.tif");
     WriteForm("b.tif");
     std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
+    {
+        ModesBindEvenRoot guard;
+        if (!guard.ok()) GTEST_SKIP() << "file modes cannot be made to bind the superuser here";
+        EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
+    }
     std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(In().size(), 2u);
