@@ -5,7 +5,6 @@
 // the command's prompter; failures are printed there with the command's label.
 #include "cli/DetectCommand.h"
 
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -18,6 +17,7 @@
 #include "app/SettingsStore.h"
 #include "app/Workbench.h"
 #include "cli/Cli.h"
+#include "cli/CliArguments.h"
 #include "detect/GetBoxes.h"
 #include "imaging/FreeImageLibrary.h"
 #include "profiles/BlankFormPreparation.h"
@@ -31,18 +31,9 @@ struct DetectArguments {
     int16_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0: from the settings
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A box size: a whole number of pixels from 1 to 32761, so that the span limit (size + 6) fits 16 bits.
+// A box size in pixels: at most 32761, so that the span limit (size + 6) fits 16 bits.
 int16_t ParseBoxSize(const std::string& flag, const std::string& text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 32761)
-        throw UsageError(flag + " needs a whole number of pixels from 1 to 32761, not '" + text + "'");
-    return static_cast<int16_t>(value);
+    return static_cast<int16_t>(WholeNumber(flag, text, 1, 32761));
 }
 
 DetectArguments ParseArguments(const std::vector<std::string>& args) {
@@ -59,16 +50,15 @@ DetectArguments ParseArguments(const std::vector<std::string>& args) {
         bool matched = false;
         for (const auto& f : flags) {
             if (a != f.flag) continue;
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            parsed.*f.field = ParseBoxSize(a, args[++i]);
+            parsed.*f.field = ParseBoxSize(a, FlagValue(args, i));
             matched = true;
         }
         if (matched) continue;
-        if (a.size() > 1 && a.front() == '-') throw UsageError("unknown option '" + a + "'");
-        if (!parsed.image.empty()) throw UsageError("only one IMAGE can be given");
+        if (a.size() > 1 && a.front() == '-') throw CliUsageError("unknown option '" + a + "'");
+        if (!parsed.image.empty()) throw CliUsageError("only one IMAGE can be given");
         parsed.image = a;
     }
-    if (parsed.image.empty()) throw UsageError("no IMAGE given");
+    if (parsed.image.empty()) throw CliUsageError("no IMAGE given");
     return parsed;
 }
 
@@ -108,7 +98,7 @@ int RunDetectCommand(const std::vector<std::string>& args, const std::string& se
     DetectArguments parsed;
     try {
         parsed = ParseArguments(args);
-    } catch (const UsageError& usage) {
+    } catch (const CliUsageError& usage) {
         err << "tallyfox-cli detect: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kDetectUsage;
         return 2;
     }

@@ -4,13 +4,6 @@
 // been written completely.
 #include "profiles/ProfileFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-#include <utility>
-
 #include "app/Failure.h"
 #include "app/FileReplace.h"
 #include "app/Paths.h"
@@ -20,8 +13,6 @@ namespace tallyfox {
 
 namespace {
 
-constexpr unsigned kWriteFlags = pugi::format_indent | pugi::format_no_declaration;
-
 pugi::xml_node RootOf(pugi::xml_document& xml) {
     pugi::xml_node root = xml.first_child();
     if (root.type() != pugi::node_element) throw Failure("The profile document has no root element");
@@ -29,16 +20,6 @@ pugi::xml_node RootOf(pugi::xml_document& xml) {
 }
 
 }  // namespace
-
-ProfileDocument::ProfileDocument() : xml_(std::make_unique<pugi::xml_document>()) {}
-ProfileDocument::~ProfileDocument() = default;
-ProfileDocument::ProfileDocument(ProfileDocument&& other) noexcept
-    : xml_(std::exchange(other.xml_, std::make_unique<pugi::xml_document>())) {}
-ProfileDocument& ProfileDocument::operator=(ProfileDocument&& other) noexcept {
-    if (this != &other) xml_.swap(other.xml_);
-    other.Clear();
-    return *this;
-}
 
 ProfileDocument ProfileDocument::Create(const ProfileHeader& header) {
     ProfileDocument document;
@@ -49,14 +30,6 @@ ProfileDocument ProfileDocument::Create(const ProfileHeader& header) {
     root.append_attribute("DPI_Y") = header.DPI_Y;
     root.append_attribute("Active") = header.Active ? "1" : "0";
     return document;
-}
-
-bool ProfileDocument::Empty() const { return !xml_->first_child(); }
-
-void ProfileDocument::Clear() { xml_->reset(); }
-
-std::string ProfileDocument::RootAttribute(const std::string& name) const {
-    return xml_->first_child().attribute(name.c_str()).value();
 }
 
 void ProfileDocument::SetRootAttribute(const std::string& name, const std::string& value) {
@@ -92,25 +65,11 @@ void ProfileDocument::ReplaceBoxList(const std::string& boxListText) {
 
 ProfileDocument ReadProfileFile(const std::filesystem::path& file) {
     ProfileDocument document;
-    const pugi::xml_parse_result parsed = document.Xml().load_file(file.c_str());
-    const std::string where = "Profile file " + Utf8FromPath(file);
-    if (!parsed) {
-        throw Failure(where + ": " + parsed.description() +
-                      (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error
-                           ? std::string()
-                           : " at offset " + std::to_string(parsed.offset)));
-    }
-    if (document.Xml().first_child().type() != pugi::node_element) {
-        throw Failure(where + ": the first node is not the root element");
-    }
+    LoadXmlFile(document, file, "Profile file");
     return document;
 }
 
-std::string ProfileFileText(const ProfileDocument& document) {
-    std::ostringstream text;
-    document.Xml().save(text, "\t", kWriteFlags, pugi::encoding_utf8);
-    return text.str();
-}
+std::string ProfileFileText(const ProfileDocument& document) { return document.Text(); }
 
 void WriteProfileFile(const ProfileDocument& document, const std::filesystem::path& file) {
     WriteFileReplacing(ProfileFileText(document), file, "profile file");

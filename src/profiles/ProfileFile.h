@@ -1,16 +1,12 @@
 #pragma once
 // Profile files: one XML document per profile, UTF-8 without declaration, the root element
 // Tallyfox (attributes Profile, Image, DPI_X, DPI_Y, Active) holding one OMRs element whose OMR
-// children are the boxes. ProfileDocument owns the parsed document; the XML library stays behind
-// it, and layers that need the nodes themselves include <pugixml.hpp> and use Xml().
+// children are the boxes. ProfileDocument owns the parsed document (see XmlDocument).
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-namespace pugi {
-class xml_document;
-}
+#include "app/XmlDocument.h"
 
 namespace tallyfox {
 
@@ -23,23 +19,13 @@ struct ProfileHeader {
     bool Active = true;
 };
 
-class ProfileDocument {
+class ProfileDocument : public XmlDocument {
 public:
-    ProfileDocument();  // an empty document: no root
-    ~ProfileDocument();
-    ProfileDocument(ProfileDocument&&) noexcept;
-    ProfileDocument& operator=(ProfileDocument&&) noexcept;
-    ProfileDocument(const ProfileDocument&) = delete;
-    ProfileDocument& operator=(const ProfileDocument&) = delete;
 
     // A document with only the root element and its five attributes.
     static ProfileDocument Create(const ProfileHeader& header);
 
-    bool Empty() const;
-    void Clear();
-
-    // Text of a root attribute ("" when missing); setting one adds it at the end when missing.
-    std::string RootAttribute(const std::string& name) const;
+    // Sets a root attribute, adding it at the end when missing.
     void SetRootAttribute(const std::string& name, const std::string& value);
 
     // Parses a box-list text and appends its OMRs element as the root's last child (Failure for a
@@ -49,12 +35,6 @@ public:
     // none), keeps everything else, and renumbers the boxes' ID attributes 1, 2, 3 ... in document
     // order. A failed parse leaves the document unchanged.
     void ReplaceBoxList(const std::string& boxListText);
-
-    pugi::xml_document& Xml() { return *xml_; }
-    const pugi::xml_document& Xml() const { return *xml_; }
-
-private:
-    std::unique_ptr<pugi::xml_document> xml_;
 };
 
 // Reads a profile file. Its first node must be the root element; whitespace between elements is

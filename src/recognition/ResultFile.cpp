@@ -5,33 +5,12 @@
 
 #include <pugixml.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/WorkFolders.h"
 
 namespace tallyfox {
-
-namespace {
-
-constexpr unsigned kWriteFlags = pugi::format_indent | pugi::format_no_declaration;
-
-}  // namespace
-
-ResultDocument::ResultDocument() : xml_(std::make_unique<pugi::xml_document>()) {}
-ResultDocument::~ResultDocument() = default;
-ResultDocument::ResultDocument(ResultDocument&& other) noexcept
-    : xml_(std::exchange(other.xml_, std::make_unique<pugi::xml_document>())) {}
-ResultDocument& ResultDocument::operator=(ResultDocument&& other) noexcept {
-    if (this != &other) xml_.swap(other.xml_);
-    other.Clear();
-    return *this;
-}
 
 ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vector<ResultEntry>& entries) {
     ResultDocument document;
@@ -51,14 +30,6 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
     return document;
 }
 
-bool ResultDocument::Empty() const { return !xml_->first_child(); }
-
-void ResultDocument::Clear() { xml_->reset(); }
-
-std::string ResultDocument::RootAttribute(const std::string& name) const {
-    return xml_->first_child().attribute(name.c_str()).value();
-}
-
 std::vector<std::pair<std::string, std::string>> ResultDocument::Marks() const {
     std::vector<std::pair<std::string, std::string>> marks;
     const pugi::xml_node omrs = xml_->first_child().child("OMRs");
@@ -76,23 +47,11 @@ std::filesystem::path ResultFilePath(const WorkFolders& folders, const std::stri
     return folders.ProcessOut / name;
 }
 
-std::string ResultFileText(const ResultDocument& document) {
-    std::ostringstream text;
-    document.Xml().save(text, "\t", kWriteFlags, pugi::encoding_utf8);
-    return text.str();
-}
+std::string ResultFileText(const ResultDocument& document) { return document.Text(); }
 
 ResultDocument ReadResultFile(const std::filesystem::path& file) {
     ResultDocument document;
-    const pugi::xml_parse_result parsed = document.Xml().load_file(file.c_str());
-    const std::string where = "Result file " + Utf8FromPath(file);
-    if (!parsed) {
-        throw Failure(where + ": " + parsed.description() +
-                      (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error
-                           ? std::string()
-                           : " at offset " + std::to_string(parsed.offset)));
-    }
-    if (document.Xml().first_child().type() != pugi::node_element) throw Failure(where + ": the first node is not the root element");
+    LoadXmlFile(document, file, "Result file");
     return document;
 }
 

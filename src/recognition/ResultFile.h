@@ -3,13 +3,11 @@
 // base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence) holds one "OMRs" element
 // (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0"), attributes
 // in that order. The file is written to a temporary name beside it and renamed over the old one.
-// ResultDocument owns a parsed result; the XML library stays behind it, and layers that need the
-// nodes include <pugixml.hpp> and use Xml(). ReviewMarkTable maps box names to texts with keys
+// ResultDocument owns a parsed result (see XmlDocument). ReviewMarkTable maps box names to texts with keys
 // compared without regard to letter case.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,10 +15,7 @@
 #include <vector>
 
 #include "app/FileReplace.h"  // WriteFileReplacing, used by every writer of result files
-
-namespace pugi {
-class xml_document;
-}
+#include "app/XmlDocument.h"
 
 namespace tallyfox {
 
@@ -40,30 +35,13 @@ struct ResultHeader {
     int16_t Confidence = 0;
 };
 
-class ResultDocument {
+class ResultDocument : public XmlDocument {
 public:
-    ResultDocument();  // an empty document: no root
-    ~ResultDocument();
-    ResultDocument(ResultDocument&&) noexcept;
-    ResultDocument& operator=(ResultDocument&&) noexcept;
-    ResultDocument(const ResultDocument&) = delete;
-    ResultDocument& operator=(const ResultDocument&) = delete;
-
     // A new result as extraction writes it ("Reviewed" "0").
     static ResultDocument Create(const ResultHeader& header, const std::vector<ResultEntry>& entries);
 
-    bool Empty() const;
-    void Clear();
-    // Text of a root attribute ("" when missing).
-    std::string RootAttribute(const std::string& name) const;
     // Name and Checked of every child of the OMRs element, in document order (empty without one).
     std::vector<std::pair<std::string, std::string>> Marks() const;
-
-    pugi::xml_document& Xml() { return *xml_; }
-    const pugi::xml_document& Xml() const { return *xml_; }
-
-private:
-    std::unique_ptr<pugi::xml_document> xml_;
 };
 
 // ProcessOut + the base name of `imagePath` (file name without folder and extension) + ".xml".
