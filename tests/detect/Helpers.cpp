@@ -34,7 +34,7 @@ void DrawBox(PageBitmap& page, int x0, int y0, int x1, int y1, int t) {
     InkRect(page, x1 - t + 1, y0, x1, y1);
 }
 
-DetectionState StepsOneToTen(PageBitmap& page, const DetectionLimits& limits) {
+DetectionState StepsOneToFour(PageBitmap& page, const DetectionLimits& limits) {
     DetectionState state;
     state.limits = limits;
     page.WorkMatrix = page.InkMatrix;
@@ -42,6 +42,11 @@ DetectionState StepsOneToTen(PageBitmap& page, const DetectionLimits& limits) {
     MaskLongLines(page, state);
     BridgeGaps(page, state);
     FindLines(page, state);
+    return state;
+}
+
+DetectionState StepsOneToTen(PageBitmap& page, const DetectionLimits& limits) {
+    DetectionState state = StepsOneToFour(page, limits);
     FindIntersections(state);
     TruncateLineOvershoots(state);
     FindIntersections(state);

@@ -16,12 +16,7 @@ using test::Vertical;
 TEST(Intersections, ThreePixelBoxGivesOneSegmentPerSide) {
     PageBitmap page = test::BlankPage(60, 60);
     test::DrawBox(page, 10, 10, 30, 30, 3);  // inner 16 x 16
-    DetectionState state;
-    page.WorkMatrix = page.InkMatrix;
-    BridgeGaps(page, state);
-    MaskLongLines(page, state);
-    BridgeGaps(page, state);
-    FindLines(page, state);
+    DetectionState state = test::StepsOneToFour(page);
     int horizontal = 0;
     for (const LineSeg& s : state.SegmentList) horizontal += s.Orient == kHorizontal;
     EXPECT_EQ(horizontal, 6);  // three runs per horizontal side

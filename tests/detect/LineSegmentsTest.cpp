@@ -2,6 +2,7 @@
 // the right edge, and the long lines kept aside and painted back.
 #include <gtest/gtest.h>
 
+#include "Helpers.h"
 #include "detect/LineSegments.h"
 #include "support/InkArt.h"
 
@@ -10,17 +11,6 @@ namespace {
 
 using test::BlankPage;
 using test::InkRect;
-
-// Runs steps 1 to 4 on a page.
-DetectionState FirstFourSteps(PageBitmap& page) {
-    DetectionState state;
-    page.WorkMatrix = page.InkMatrix;
-    BridgeGaps(page, state);
-    MaskLongLines(page, state);
-    BridgeGaps(page, state);
-    FindLines(page, state);
-    return state;
-}
 
 struct RunCase {
     int length;
@@ -71,7 +61,7 @@ TEST(LineSegments, VerticalRunLimitsUseTheHeights) {
     InkRect(page, 8, 5, 8, 5 + 35 - 1);
     InkRect(page, 11, 5, 11, 5 + 37 - 1);
     InkRect(page, 14, 5, 14, 5 + 38 - 1);
-    DetectionState state = FirstFourSteps(page);
+    DetectionState state = test::StepsOneToFour(page);
     ASSERT_EQ(state.LongLineList.size(), 1u);
     EXPECT_EQ(state.LongLineList[0].X1, 14);
     ASSERT_EQ(state.SegmentList.size(), 2u);
@@ -107,7 +97,7 @@ TEST(LineSegments, OneCellBreakIsBridgedTwoCellsAreNot) {
     InkRect(page, 16, 1, 25, 1);  // 10 cells
     InkRect(page, 40, 2, 49, 2);  // 10 cells, break at 50 and 51
     InkRect(page, 52, 2, 61, 2);
-    DetectionState state = FirstFourSteps(page);
+    DetectionState state = test::StepsOneToFour(page);
     ASSERT_EQ(state.SegmentList.size(), 1u);
     EXPECT_EQ(state.SegmentList[0].Y1, 1);
     EXPECT_EQ(state.SegmentList[0].X1, 5);
@@ -121,7 +111,7 @@ TEST(LineSegments, BreaksDrawnAsArt) {
         "............................\n"
         "XXXXXXXX..XXXXXXXXX.........\n");
     ASSERT_EQ(page.PageHeight, 3);
-    DetectionState state = FirstFourSteps(page);
+    DetectionState state = test::StepsOneToFour(page);
     ASSERT_EQ(state.SegmentList.size(), 1u);
     EXPECT_EQ(state.SegmentList[0].Y1, 2);
     EXPECT_EQ(state.SegmentList[0].X1, 0);
@@ -147,7 +137,7 @@ TEST(LineSegments, RunTouchingTheRightEdgeEndsAtPageWidth) {
     PageBitmap edge = BlankPage(40, 4);
     InkRect(edge, 20, 1, 39, 1);  // 20 cells to the edge
     InkRect(edge, 2, 1, 15, 1);   // a closed run keeps the row unflagged
-    DetectionState state = FirstFourSteps(edge);
+    DetectionState state = test::StepsOneToFour(edge);
     ASSERT_EQ(state.SegmentList.size(), 2u);
     EXPECT_EQ(state.SegmentList[1].X1, 20);
     EXPECT_EQ(state.SegmentList[1].X2, 40);
@@ -157,7 +147,7 @@ TEST(LineSegments, LongLinesArePaintedBackOneCellLonger) {
     PageBitmap page = BlankPage(100, 5);
     InkRect(page, 10, 2, 59, 2);  // 50 cells
     InkRect(page, 70, 3, 80, 3);  // keeps the row of the line unflagged when bridged ink is checked
-    DetectionState state = FirstFourSteps(page);
+    DetectionState state = test::StepsOneToFour(page);
     ASSERT_EQ(state.LongLineList.size(), 1u);
     EXPECT_EQ(page.Ink(30, 2), 0);
     RestoreLongLines(page, state);
@@ -174,7 +164,7 @@ TEST(LineSegments, SegmentOrderIsRowsThenColumns) {
     InkRect(page, 5, 10, 24, 10);   // lower horizontal
     InkRect(page, 40, 5, 40, 24);   // right vertical
     InkRect(page, 3, 30, 3, 49);    // left vertical, higher
-    DetectionState state = FirstFourSteps(page);
+    DetectionState state = test::StepsOneToFour(page);
     ASSERT_EQ(state.SegmentList.size(), 4u);
     EXPECT_EQ(state.SegmentList[0].Y1, 10);
     EXPECT_EQ(state.SegmentList[1].Y1, 40);
