@@ -239,7 +239,7 @@ bool ImageViewModel::IsSelected(const Annotation& annotation) const {
 MarkReport ImageViewModel::ReportOf(const Annotation& a, int button, int shift) const {
     const ViewPoint topLeft = ImageToView({a.rect.left, a.rect.top}, Transform());
     const ViewPoint bottomRight = ImageToView({a.rect.Right(), a.rect.Bottom()}, Transform());
-    MarkReport report{.button = button, .shift = shift, .kind = a.style, .group = a.group};
+    MarkReport report{.button = button, .shift = shift, .kind = a.style, .group = a.group, .image = a.rect};
     report.left = RoundToInt32(topLeft.x);
     report.top = RoundToInt32(topLeft.y);
     report.width = RoundToInt32(bottomRight.x) - report.left;
@@ -378,14 +378,17 @@ void ImageViewModel::PointerRelease(ViewPoint view, int button, int shift) {
         annotations_.push_back(added);
         selected_ = added.group;
         Notify({.annotations = true});
-        Report(ReportOf(added, button, shift));
+        MarkReport report = ReportOf(added, button, shift);
+        report.placed = true;
+        Report(report);
         return;
     }
     if (gesture == Gesture::None) return;
     const Annotation* a = Find(gestureId_);
     if (!a) return;
     const bool changed = a->rect != gestureStart_;
-    const MarkReport report = ReportOf(*a, button, shift);
+    MarkReport report = ReportOf(*a, button, shift);
+    report.placed = changed;
     Report(report);
     if (changed && onMarkChanged) {
         auto handler = onMarkChanged;

@@ -73,7 +73,10 @@ struct Annotation {
     ImageRect rect;
 };
 
-// A rectangle as the events report it: integer view coordinates at the current zoom and scroll.
+// A rectangle as the events report it: integer view coordinates at the current zoom and scroll,
+// and the rectangle itself in image pixels. `placed` tells a rectangle the user has just drawn,
+// moved or resized from one that was only selected (by the pointer or by name): only a placed
+// rectangle has a new position, and it sits on whole image pixels.
 struct MarkReport {
     int button = 0;  // 1 left, 2 right, 4 middle; 0 when the program selected a group by name
     int shift = 0;   // 1 Shift, 2 Ctrl, 4 Alt
@@ -83,6 +86,8 @@ struct MarkReport {
     std::int32_t height = 0;
     int kind = 3;  // the rectangle's style
     std::string group;
+    bool placed = false;
+    ImageRect image;
 };
 
 // What a pointer position touches, with the pointer tool.
