@@ -9,6 +9,7 @@
 
 #include "app/Numbers.h"
 #include "app/Workbench.h"
+#include "profiles/BoxEditHistory.h"
 #include "profiles/BoxTable.h"
 
 namespace tallyfox {
@@ -46,9 +47,17 @@ void EditorToolClick(Workbench& bench, const std::string& key) {
         bench.ImgEdit1.SetTool(ImageViewModel::kBoxStyle);
         profile.AddMode = true;
     } else if (key == "Delete") {
-        DeleteBox(bench);
+        {
+            const BoxEditHistory::Hold hold(bench.BoxEdits);
+            DeleteBox(bench);
+        }
         profile.Modified = true;
+        NoteBoxEdits(bench);
     }
+}
+
+bool EditorTakesDeleteKey(const Workbench& bench) {
+    return !bench.ReviewMode && !bench.RunInProgress && bench.CfgToolbar.Clickable("Delete");
 }
 
 namespace {
@@ -151,10 +160,15 @@ void EditorMarkChanged(Workbench& bench, int /*kind*/, const std::string& /*grou
 
 void ConnectEditor(Workbench& bench) {
     bench.lvwSettings.onItemClick = [&bench](int index) { BoxTableItemClick(bench, index); };
+    // After each action that may edit boxes, the edit history notes the box table.
     bench.lvwSettings.onAfterLabelEdit = [&bench](int index, const std::string& text) {
         BoxTableAfterLabelEdit(bench, index, text);
+        NoteBoxEdits(bench);
     };
-    bench.ImgEdit1.onMarkReported = [&bench](const MarkReport& report) { EditorMarkReported(bench, report); };
+    bench.ImgEdit1.onMarkReported = [&bench](const MarkReport& report) {
+        EditorMarkReported(bench, report);
+        NoteBoxEdits(bench);
+    };
     bench.ImgEdit1.onMarkChanged = [&bench](int kind, const std::string& group) {
         EditorMarkChanged(bench, kind, group);
     };

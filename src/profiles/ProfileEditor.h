@@ -32,6 +32,10 @@ void CreatePendingGroup(Workbench& bench);
 // A click on CfgToolbar: "Select", "Add" or "Delete" (any other key does nothing).
 void EditorToolClick(Workbench& bench, const std::string& key);
 
+// Whether the Delete key on the image or the box list deletes the current box now, as the Delete
+// tool does (EditorToolClick "Delete"): while that tool can be clicked, not in review or a run.
+bool EditorTakesDeleteKey(const Workbench& bench);
+
 // Copies the current box's list text and EditRect into its slot (not while a batch run or review).
 // The editor runs it for a rectangle the user has placed.
 void StoreBoxRect(Workbench& bench);
