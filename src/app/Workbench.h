@@ -21,6 +21,7 @@
 #include "imaging/ImageViewModel.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
+#include "profiles/BoxEditHistory.h"
 #include "profiles/Profile.h"
 #include "profiles/Thumbnails.h"
 #include "recognition/ClassifyImage.h"
@@ -56,6 +57,7 @@ struct Workbench {
     std::vector<Profile> Profiles;  // the profile list, in folder-listing order
     int16_t ActiveCount = 0;
     ::tallyfox::OpenProfile OpenProfile;
+    BoxEditHistory BoxEdits;  // Undo and Redo of the open profile's box edits
 
     // The window's controls as the procedures see them (the window renders them).
     ToolbarModel MainToolbar;

@@ -118,6 +118,13 @@ void ImageViewModel::SetZoom(double percent) {
                      middle.y * zoom / 100.0 - viewport_.height / 2.0);
 }
 
+void ImageViewModel::ZoomAbout(double percent, ViewPoint anchor) {
+    if (std::isnan(percent) || std::isnan(anchor.x) || std::isnan(anchor.y)) return;
+    const double zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+    const ViewPoint at = ViewToImage(anchor, Transform());
+    SetZoomAndScroll(zoom, at.x * zoom / 100.0 - anchor.x, at.y * zoom / 100.0 - anchor.y);
+}
+
 void ImageViewModel::FitToPage() {
     if (size_.width <= 0 || size_.height <= 0 || viewport_.width <= 0 || viewport_.height <= 0) return;
     const double zoom = 100.0 * std::min(double(viewport_.width) / size_.width,
@@ -202,6 +209,28 @@ void ImageViewModel::SelectGroup(const std::string& name) {
     if (first != annotations_.end()) Report(ReportOf(*first, 0, 0));
 }
 
+void ImageViewModel::ScrollToGroup(const std::string& name) {
+    std::optional<ImageRect> area;
+    for (const Annotation& a : annotations_) {
+        if (a.group != name) continue;
+        if (!area) {
+            area = a.rect;
+            continue;
+        }
+        const double left = std::min(area->left, a.rect.left), top = std::min(area->top, a.rect.top);
+        area = ImageRect{left, top, std::max(area->Right(), a.rect.Right()) - left,
+                         std::max(area->Bottom(), a.rect.Bottom()) - top};
+    }
+    if (!area || viewport_.width <= 0 || viewport_.height <= 0) return;
+    const ViewPoint topLeft = ImageToView({area->left, area->top}, Transform());
+    const ViewPoint bottomRight = ImageToView({area->Right(), area->Bottom()}, Transform());
+    if (topLeft.x >= 0 && topLeft.y >= 0 && bottomRight.x <= viewport_.width && bottomRight.y <= viewport_.height)
+        return;
+    const double middleX = (area->left + area->Right()) / 2 * zoom_ / 100.0;
+    const double middleY = (area->top + area->Bottom()) / 2 * zoom_ / 100.0;
+    SetScrollOffsets(middleX - viewport_.width / 2.0, middleY - viewport_.height / 2.0);
+}
+
 void ImageViewModel::DeleteSelectedAnnotations() {
     if (!selected_) return;
     std::erase_if(annotations_, [&](const Annotation& a) { return a.group == *selected_; });
@@ -225,6 +254,12 @@ void ImageViewModel::DrawRectangle(double left, double top, double width, double
     Notify({.annotations = true});
 }
 
+void ImageViewModel::AddRectangle(const ImageRect& rect, int style) {
+    if (!current_) CreateGroup("");
+    annotations_.push_back({nextId_++, *current_, style, rect});
+    Notify({.annotations = true});
+}
+
 std::vector<Annotation> ImageViewModel::GroupAnnotations(const std::string& name) const {
     std::vector<Annotation> found;
     for (const Annotation& a : annotations_)
@@ -239,7 +274,7 @@ bool ImageViewModel::IsSelected(const Annotation& annotation) const {
 MarkReport ImageViewModel::ReportOf(const Annotation& a, int button, int shift) const {
     const ViewPoint topLeft = ImageToView({a.rect.left, a.rect.top}, Transform());
     const ViewPoint bottomRight = ImageToView({a.rect.Right(), a.rect.Bottom()}, Transform());
-    MarkReport report{.button = button, .shift = shift, .kind = a.style, .group = a.group};
+    MarkReport report{.button = button, .shift = shift, .kind = a.style, .group = a.group, .image = a.rect};
     report.left = RoundToInt32(topLeft.x);
     report.top = RoundToInt32(topLeft.y);
     report.width = RoundToInt32(bottomRight.x) - report.left;
@@ -273,6 +308,10 @@ constexpr double kBodyTolerance = 3;  // view pixels around a rectangle that sti
 
 }  // namespace
 
+double ImageViewModel::HandleSide(double viewWidth, double viewHeight) {
+    return std::clamp(std::min(std::abs(viewWidth), std::abs(viewHeight)) / 2, 1.0, kHandleSize);
+}
+
 PointerTarget ImageViewModel::TargetAt(ViewPoint view) const {
     const ViewTransform t = Transform();
     // Handles of the selection first, then bodies; the rectangle drawn last lies on top.
@@ -280,11 +319,13 @@ PointerTarget ImageViewModel::TargetAt(ViewPoint view) const {
         if (!IsSelected(*a)) continue;
         const ViewPoint topLeft = ImageToView({a->rect.left, a->rect.top}, t);
         const ViewPoint bottomRight = ImageToView({a->rect.Right(), a->rect.Bottom()}, t);
-        const bool edges = HasEdgeHandles(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+        const double width = bottomRight.x - topLeft.x, height = bottomRight.y - topLeft.y;
+        const bool edges = HasEdgeHandles(width, height);
+        const double reach = HandleSide(width, height) / 2;
         for (int n = 0; n < 8; ++n) {
             if (n % 2 == 1 && !edges) continue;
             const ViewPoint h = HandlePoint(n, topLeft, bottomRight);
-            if (std::abs(view.x - h.x) <= kHandleSize / 2 && std::abs(view.y - h.y) <= kHandleSize / 2)
+            if (std::abs(view.x - h.x) <= reach && std::abs(view.y - h.y) <= reach)
                 return {PointerTarget::Kind::Handle, a->id, n};
         }
     }
@@ -378,14 +419,17 @@ void ImageViewModel::PointerRelease(ViewPoint view, int button, int shift) {
         annotations_.push_back(added);
         selected_ = added.group;
         Notify({.annotations = true});
-        Report(ReportOf(added, button, shift));
+        MarkReport report = ReportOf(added, button, shift);
+        report.placed = true;
+        Report(report);
         return;
     }
     if (gesture == Gesture::None) return;
     const Annotation* a = Find(gestureId_);
     if (!a) return;
     const bool changed = a->rect != gestureStart_;
-    const MarkReport report = ReportOf(*a, button, shift);
+    MarkReport report = ReportOf(*a, button, shift);
+    report.placed = changed;
     Report(report);
     if (changed && onMarkChanged) {
         auto handler = onMarkChanged;

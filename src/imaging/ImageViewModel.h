@@ -73,7 +73,10 @@ struct Annotation {
     ImageRect rect;
 };
 
-// A rectangle as the events report it: integer view coordinates at the current zoom and scroll.
+// A rectangle as the events report it: integer view coordinates at the current zoom and scroll,
+// and the rectangle itself in image pixels. `placed` tells a rectangle the user has just drawn,
+// moved or resized from one that was only selected (by the pointer or by name): only a placed
+// rectangle has a new position, and it sits on whole image pixels.
 struct MarkReport {
     int button = 0;  // 1 left, 2 right, 4 middle; 0 when the program selected a group by name
     int shift = 0;   // 1 Shift, 2 Ctrl, 4 Alt
@@ -83,6 +86,8 @@ struct MarkReport {
     std::int32_t height = 0;
     int kind = 3;  // the rectangle's style
     std::string group;
+    bool placed = false;
+    ImageRect image;
 };
 
 // What a pointer position touches, with the pointer tool.
@@ -107,12 +112,16 @@ public:
     static constexpr int kPointerTool = 1;
     static constexpr int kBoxStyle = 3;        // profile boxes and checked marks
     static constexpr int kUncheckedStyle = 4;  // unchecked marks
-    static constexpr double kHandleSize = 8;   // view pixels, the side of a resize handle
+    static constexpr double kHandleSize = 8;   // view pixels, the largest side of a resize handle
     static constexpr double kMinDrawnSize = 2; // view pixels; smaller drags draw nothing
     // Edge-middle handles are left out on rectangles too small on the screen to hold eight.
     static bool HasEdgeHandles(double viewWidth, double viewHeight) {
         return viewWidth >= 3 * kHandleSize && viewHeight >= 3 * kHandleSize;
     }
+    // The side of the handles of a rectangle measuring this on the screen: kHandleSize, but never
+    // more than half its shorter side (at least one pixel), so that handles never hide a small box
+    // and its middle can still be taken to move it.
+    static double HandleSide(double viewWidth, double viewHeight);
 
     using Probe = std::function<std::optional<ImageSize>(const std::filesystem::path&, std::string&)>;
     explicit ImageViewModel(Probe probe = ProbeImageSize);
@@ -143,6 +152,9 @@ public:
     // Zoom in percent; values outside 2..6500 are taken as the nearest limit. The point at the
     // middle of the viewport stays where it is.
     void SetZoom(double percent);
+    // The same, keeping the image point under `anchor` (view coordinates, e.g. the mouse pointer)
+    // where it is.
+    void ZoomAbout(double percent, ViewPoint anchor);
     double Zoom() const { return zoom_; }
     void FitToPage();
     void FitToWidth();
@@ -163,6 +175,9 @@ public:
     bool SetCurrentGroup(const std::string& name);
     void DeleteGroup(const std::string& name);
     void SelectGroup(const std::string& name);
+    // Scrolls the rectangles of the group into the middle of the viewport unless they are all in
+    // view already; an unknown or empty group scrolls nothing.
+    void ScrollToGroup(const std::string& name);
     void DeleteSelectedAnnotations();
     const std::vector<std::string>& Groups() const { return groups_; }
     const std::optional<std::string>& CurrentGroup() const { return current_; }
@@ -177,6 +192,8 @@ public:
     // Draws a rectangle given in view coordinates into the current group with the current style;
     // without a current group it lands in the group named "". Raises no event.
     void DrawRectangle(double left, double top, double width, double height);
+    // The same for a rectangle in image pixels and a style of its own; the tool is left alone.
+    void AddRectangle(const ImageRect& rect, int style);
     const std::vector<Annotation>& Annotations() const { return annotations_; }
     std::vector<Annotation> GroupAnnotations(const std::string& name) const;
     bool IsSelected(const Annotation& annotation) const;

@@ -9,6 +9,7 @@
 
 #include "app/Numbers.h"
 #include "app/Workbench.h"
+#include "profiles/BoxEditHistory.h"
 #include "profiles/ProfileXml.h"
 
 namespace tallyfox {
@@ -76,11 +77,14 @@ void FillBoxTable(Workbench& bench) {
     }
     list.Repaint();
     bench.progress.SetValue(0);
+    ResetBoxEdits(bench);  // edits of the table just filled are what Undo takes back
 }
 
 void BoxTableItemClick(Workbench& bench, int index) {
     if (index < 0 || index >= bench.lvwSettings.Count()) return;
-    bench.ImgEdit1.SelectGroup(GroupOfKey(bench.lvwSettings.Item(index).Key));
+    const std::string group = GroupOfKey(bench.lvwSettings.Item(index).Key);
+    bench.ImgEdit1.SelectGroup(group);
+    bench.ImgEdit1.ScrollToGroup(group);
 }
 
 void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText) {

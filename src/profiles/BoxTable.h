@@ -21,7 +21,8 @@ void ShowProfileColumns(ListViewModel& list);
 void FillBoxTable(Workbench& bench);
 
 // An item of lvwSettings was clicked: selects the annotation group named by the item's key without
-// "OMR" (the view then reports the mark, which makes it the current box).
+// "OMR" (the view then reports the mark, which makes it the current box) and scrolls the image to
+// it when it is out of sight.
 void BoxTableItemClick(Workbench& bench, int index);
 
 // The label of item `index` was edited: the new text becomes the name of that item's box (the

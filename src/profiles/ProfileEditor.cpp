@@ -1,12 +1,15 @@
 // The profile editor's tools and its handlers of the image view's events. A rectangle drawn into
-// the pending group becomes a new box in the next slot; every mark report with a rectangle stores
-// the reported position (converted to image pixels) into the current box's slot.
+// the pending group becomes a new box in the next slot; a mark report of a rectangle the user drew,
+// moved or resized stores its image pixels into the current box's slot. A report of a selection
+// only makes the box current: converting the rounded view rectangle back at a zoom other than
+// 100 percent would shift the box by a pixel.
 #include "profiles/ProfileEditor.h"
 
 #include <string>
 
 #include "app/Numbers.h"
 #include "app/Workbench.h"
+#include "profiles/BoxEditHistory.h"
 #include "profiles/BoxTable.h"
 
 namespace tallyfox {
@@ -15,17 +18,14 @@ namespace {
 
 std::string ItemKey(int slot) { return "OMR" + std::to_string(slot); }
 
-int16_t ToImage(double view, double scroll, double zoom) { return RoundToInt16((view + scroll) * 100.0 / zoom); }
-
 }  // namespace
 
-EditRectangle ViewRectToImage(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                              const ViewTransform& t) {
+EditRectangle EditRectOf(const ImageRect& rect) {
     EditRectangle r;
-    r.Left = ToImage(left, t.scrollX, t.zoom);
-    r.Top = ToImage(top, t.scrollY, t.zoom);
-    r.Right = ToImage(static_cast<double>(left) + width, t.scrollX, t.zoom);
-    r.Bottom = ToImage(static_cast<double>(top) + height, t.scrollY, t.zoom);
+    r.Left = RoundToInt16(rect.left);
+    r.Top = RoundToInt16(rect.top);
+    r.Right = RoundToInt16(rect.Right());
+    r.Bottom = RoundToInt16(rect.Bottom());
     return r;
 }
 
@@ -47,23 +47,47 @@ void EditorToolClick(Workbench& bench, const std::string& key) {
         bench.ImgEdit1.SetTool(ImageViewModel::kBoxStyle);
         profile.AddMode = true;
     } else if (key == "Delete") {
-        DeleteBox(bench);
+        {
+            const BoxEditHistory::Hold hold(bench.BoxEdits);
+            DeleteBox(bench);
+        }
         profile.Modified = true;
+        NoteBoxEdits(bench);
     }
 }
 
-void StoreBoxRect(Workbench& bench) {
-    if (bench.RunInProgress || bench.ReviewMode) return;
+bool EditorTakesDeleteKey(const Workbench& bench) {
+    return !bench.ReviewMode && !bench.RunInProgress && bench.CfgToolbar.Clickable("Delete");
+}
+
+namespace {
+
+// The current box's slot, or none while a batch run or review owns the view.
+OmrBox* EditedSlot(Workbench& bench) {
+    if (bench.RunInProgress || bench.ReviewMode) return nullptr;
     OpenProfile& profile = bench.OpenProfile;
     const int slot = profile.CurrentBox;
-    if (slot < 1 || slot >= static_cast<int>(profile.Boxes.size())) return;
-    OmrBox& box = profile.Boxes[slot];
-    if (const int item = bench.lvwSettings.IndexOfKey(ItemKey(slot)); item >= 0)
+    if (slot < 1 || slot >= static_cast<int>(profile.Boxes.size())) return nullptr;
+    return &profile.Boxes[slot];
+}
+
+// The slot takes the text of its list item as its name.
+void StoreListName(Workbench& bench, OmrBox& box) {
+    if (const int item = bench.lvwSettings.IndexOfKey(ItemKey(bench.OpenProfile.CurrentBox)); item >= 0)
         box.Name = bench.lvwSettings.Item(item).Text;
-    box.L = profile.EditRect.Left;
-    box.T = profile.EditRect.Bottom;  // T is the lower edge
-    box.R = profile.EditRect.Right;
-    box.B = profile.EditRect.Top;
+}
+
+}  // namespace
+
+void StoreBoxRect(Workbench& bench) {
+    OmrBox* box = EditedSlot(bench);
+    if (!box) return;
+    const OpenProfile& profile = bench.OpenProfile;
+    StoreListName(bench, *box);
+    box->L = profile.EditRect.Left;
+    box->T = profile.EditRect.Bottom;  // T is the lower edge
+    box->R = profile.EditRect.Right;
+    box->B = profile.EditRect.Top;
 }
 
 void DeleteBox(Workbench& bench) {
@@ -111,13 +135,16 @@ void EditorMarkReported(Workbench& bench, const MarkReport& report) {
 
     if (profile.Editable) {
         profile.CurrentBox = RoundToInt16(groupNumber);
-        if (static_cast<long long>(report.width) + report.height > 0) {
-            profile.EditRect = ViewRectToImage(report.left, report.top, report.width, report.height,
-                                               bench.ImgEdit1.Transform());
+        if (report.image.width + report.image.height > 0) {
             const int item = bench.lvwSettings.IndexOfKey(ItemKey(profile.CurrentBox));
             bench.lvwSettings.Select(item);
             bench.lvwSettings.EnsureVisible(item);
-            StoreBoxRect(bench);
+            if (report.placed) {
+                profile.EditRect = EditRectOf(report.image);
+                StoreBoxRect(bench);
+            } else if (OmrBox* box = EditedSlot(bench)) {
+                StoreListName(bench, *box);
+            }
         }
     }
 }
@@ -133,10 +160,15 @@ void EditorMarkChanged(Workbench& bench, int /*kind*/, const std::string& /*grou
 
 void ConnectEditor(Workbench& bench) {
     bench.lvwSettings.onItemClick = [&bench](int index) { BoxTableItemClick(bench, index); };
+    // After each action that may edit boxes, the edit history notes the box table.
     bench.lvwSettings.onAfterLabelEdit = [&bench](int index, const std::string& text) {
         BoxTableAfterLabelEdit(bench, index, text);
+        NoteBoxEdits(bench);
     };
-    bench.ImgEdit1.onMarkReported = [&bench](const MarkReport& report) { EditorMarkReported(bench, report); };
+    bench.ImgEdit1.onMarkReported = [&bench](const MarkReport& report) {
+        EditorMarkReported(bench, report);
+        NoteBoxEdits(bench);
+    };
     bench.ImgEdit1.onMarkChanged = [&bench](int kind, const std::string& group) {
         EditorMarkChanged(bench, kind, group);
     };

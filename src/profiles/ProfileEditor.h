@@ -3,7 +3,9 @@
 // mark reports and mark changes, keeping OpenProfile's boxes, CurrentBox, EditRect, AddMode,
 // Editable and Modified in step with the view ImgEdit1 and the box list lvwSettings.
 //
-// Every box is a rectangle in the view group named with its slot number. After a profile is
+// Every box is a rectangle in the view group named with its slot number. A box takes a new position
+// only when the user draws, moves or resizes its rectangle, and then the rectangle's own image
+// pixels; selecting a box at any zoom leaves it exactly as it was. After a profile is
 // created or opened, and after each added box, the view holds an empty pending group named with
 // the highest slot + 1; a rectangle drawn with Add lands there and becomes the next box. Slots are
 // never reused while a profile is open: a deleted box keeps its slot with InUse false.
@@ -17,10 +19,9 @@ namespace tallyfox {
 
 struct Workbench;
 
-// A reported rectangle (view pixels at the given zoom and scroll) in image pixels: each edge is
-// (view + scroll) × 100 ÷ zoom, rounded half to even into 16 bits (Failure "Overflow" past it).
-EditRectangle ViewRectToImage(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                              const ViewTransform& transform);
+// A rectangle of the view in image pixels as EditRect: each edge rounded half to even into 16 bits
+// (Failure "Overflow" past it).
+EditRectangle EditRectOf(const ImageRect& rect);
 
 // The highest slot of OpenProfile.Boxes (0 when there are none).
 int16_t HighestSlot(const OpenProfile& profile);
@@ -31,7 +32,12 @@ void CreatePendingGroup(Workbench& bench);
 // A click on CfgToolbar: "Select", "Add" or "Delete" (any other key does nothing).
 void EditorToolClick(Workbench& bench, const std::string& key);
 
+// Whether the Delete key on the image or the box list deletes the current box now, as the Delete
+// tool does (EditorToolClick "Delete"): while that tool can be clicked, not in review or a run.
+bool EditorTakesDeleteKey(const Workbench& bench);
+
 // Copies the current box's list text and EditRect into its slot (not while a batch run or review).
+// The editor runs it for a rectangle the user has placed.
 void StoreBoxRect(Workbench& bench);
 
 // Deletes the current box from the slots, the view and the list, and selects the next live box

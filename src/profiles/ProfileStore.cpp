@@ -18,6 +18,7 @@
 #include "app/Version.h"
 #include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
+#include "profiles/BoxEditHistory.h"
 #include "profiles/BoxListText.h"
 #include "profiles/BoxTable.h"
 #include "profiles/OneBitPage.h"
@@ -103,6 +104,7 @@ void CloseOpenProfile(Workbench& bench) {
     open.Editable = false;
     open.Modified = false;
     open.AddMode = false;
+    bench.BoxEdits.Clear();
     bench.lvwSettings.Clear();
     DisableProfileCommands(bench);
     DisableEditTools(bench);
@@ -207,6 +209,7 @@ bool SaveProfile(Workbench& bench) {
         return false;
     }
     open.Modified = false;
+    ResetBoxEdits(bench);  // what is saved is not undone
     try {
         bench.log.WriteProfileLog("Saved Profile: " + BaseName(open.FilePath), true);
         RefreshThumbnails(bench);

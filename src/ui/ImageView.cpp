@@ -15,9 +15,12 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstring>
+
+#include "app/ZoomSteps.h"
 
 namespace tallyfox {
 
@@ -149,8 +152,9 @@ public:
         painter->drawRect(rect_);
         if (!selected_) return;
         // Handles at the corners and edge middles, a fixed number of screen pixels wide.
-        const double side = ImageViewModel::kHandleSize / viewScale_;
-        const bool edges = ImageViewModel::HasEdgeHandles(rect_.width() * viewScale_, rect_.height() * viewScale_);
+        const double width = rect_.width() * viewScale_, height = rect_.height() * viewScale_;
+        const double side = ImageViewModel::HandleSide(width, height) / viewScale_;
+        const bool edges = ImageViewModel::HasEdgeHandles(width, height);
         QPen outline(Qt::black, 1);
         outline.setCosmetic(true);
         painter->setPen(outline);
@@ -208,6 +212,7 @@ void ImageView::OnModelChanged(const DisplayChange& change) {
     if (change.zoom) ApplyZoom();
     if (change.annotations) SyncMarks();
     if (change.scroll || change.zoom) ApplyScroll();
+    if (change.zoom || change.image) emit zoomChanged(model_.Zoom());
 }
 
 void ImageView::ShowImage() {
@@ -302,6 +307,23 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
 ViewPoint At(const QMouseEvent* event) { return {event->position().x(), event->position().y()}; }
 
 }  // namespace
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelAngle_ = 0;
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (!model_.Displayed()) return;
+    // One notch is 120; a touchpad sends smaller steps, which add up to one.
+    wheelAngle_ += event->angleDelta().y();
+    const ViewPoint anchor{event->position().x(), event->position().y()};
+    for (; wheelAngle_ >= 120; wheelAngle_ -= 120)
+        model_.ZoomAbout(ZoomInStep(static_cast<int>(std::lround(model_.Zoom()))), anchor);
+    for (; wheelAngle_ <= -120; wheelAngle_ += 120)
+        model_.ZoomAbout(ZoomOutStep(static_cast<int>(std::lround(model_.Zoom()))), anchor);
+}
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
     model_.PointerPress(At(event), ButtonCode(event->button()), ShiftCode(event->modifiers()));

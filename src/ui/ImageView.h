@@ -4,7 +4,8 @@
 // the scroll offsets as its scroll bars) and hands every pointer action to the model, which
 // decides what it means. The page is decoded with FreeImage once per image and kept as a pixmap;
 // below 100 % a smoothly reduced copy at the current zoom is made once, on the first paint at
-// that zoom, so scrolling a 300 dpi page never converts pixels.
+// that zoom, so scrolling a 300 dpi page never converts pixels. Ctrl with the mouse wheel zooms
+// in or out by the Zoom In / Zoom Out steps about the point under the pointer.
 #include <QGraphicsView>
 #include <QImage>
 
@@ -38,7 +39,12 @@ public:
     // The page as decoded for display; null while nothing is shown.
     const QImage& PageImage() const { return page_; }
 
+signals:
+    // The model's zoom changed (percent), or a page was shown or the display cleared.
+    void zoomChanged(double percent);
+
 protected:
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,6 +69,7 @@ private:
     QImage page_;
     std::uint64_t decodedSerial_ = 0;
     bool syncingScroll_ = false;
+    int wheelAngle_ = 0;  // Ctrl+wheel rotation not yet turned into a zoom step (1/8 degree)
 };
 
 }  // namespace tallyfox

@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <utility>
+
 namespace tallyfox {
 
 namespace {
@@ -22,7 +24,15 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     setAllColumnsShowFocus(true);
 
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) {
-        if (!syncing_) model_.UserClickItem(indexOfTopLevelItem(row));
+        pressedRow_ = nullptr;
+        if (!syncing_) ClickRow(row);
+    });
+    // The mouse makes a row current on the press and clicks it on the release; any other change of
+    // the current row clicks it at once.
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row, QTreeWidgetItem*) {
+        if (syncing_ || !row) return;
+        if (pressing_) pressedRow_ = row;
+        else ClickRow(row);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (!syncing_) model_.UserDoubleClick();
@@ -44,6 +54,29 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     });
     model_.SetOnChanged([this](const ListChange& change) { OnModelChanged(change); });
     Rebuild();
+}
+
+void ListView::ClickRow(QTreeWidgetItem* row) { model_.UserClickItem(indexOfTopLevelItem(row)); }
+
+void ListView::mousePressEvent(QMouseEvent* event) {
+    pressedRow_ = nullptr;
+    pressing_ = true;
+    QTreeWidget::mousePressEvent(event);
+    pressing_ = false;
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    // Released elsewhere than pressed: no click came, but the row pressed is the current one.
+    if (QTreeWidgetItem* row = std::exchange(pressedRow_, nullptr); row && !syncing_ && row == currentItem())
+        ClickRow(row);
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+    // Coming into focus makes the first row current when none is; that is no choice of the user's.
+    const bool wasSyncing = std::exchange(syncing_, true);
+    QTreeWidget::focusInEvent(event);
+    syncing_ = wasSyncing;
 }
 
 Qt::ItemFlags ListView::RowFlags() const {

@@ -2,7 +2,9 @@
 // A ListViewModel on the screen as a QTreeWidget: the model's columns (widths in twips), one row per
 // item with its sub-items, check marks when the list has check boxes, the selection, and in-place
 // label editing of the first column while the model allows it. Clicks, finished edits, double-clicks
-// and check clicks go to the model's User... calls; the widget decides nothing itself.
+// and check clicks go to the model's User... calls; the widget decides nothing itself. A change of
+// the current row by the keyboard (arrow keys, Home, End, Page Up/Down, typing a name) is a click on
+// that row too, so the highlighted row and the box or form the program works on always agree.
 #include <QTreeWidget>
 
 #include "app/ListViewModel.h"
@@ -16,7 +18,13 @@ public:
 
     ListViewModel& Model() { return model_; }
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
+    void ClickRow(QTreeWidgetItem* row);
     void OnModelChanged(const ListChange& change);
     void Rebuild();
     void Fill(QTreeWidgetItem* row, const ListItem& item);
@@ -26,6 +34,8 @@ private:
     ListViewModel& model_;
     bool checkBoxes_;
     bool syncing_ = false;
+    bool pressing_ = false;                 // a mouse press is being handled
+    QTreeWidgetItem* pressedRow_ = nullptr;  // made current by that press, clicked on release
 };
 
 }  // namespace tallyfox

@@ -27,6 +27,7 @@
 #include "review/ReviewList.h"
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
+#include "ui/EditorActions.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/ProgressView.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildStatusBar();
     BuildControls();
     ConnectControls();
+    new EditorActions(*this, bench_, *view_, *lvwSettings_, [this](const std::function<void()>& handler) { Guarded(handler); });
     // The batch run lets the window handle its events once per file; that is where Stop acts.
     bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
 

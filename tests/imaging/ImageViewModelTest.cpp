@@ -27,7 +27,7 @@ struct ViewFixture : ::testing::Test {
             log.push_back("report " + std::to_string(r.button) + " " + std::to_string(r.shift) + " " +
                           std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                           std::to_string(r.width) + "," + std::to_string(r.height) + " " +
-                          std::to_string(r.kind) + " " + r.group);
+                          std::to_string(r.kind) + " " + r.group + (r.placed ? " placed" : ""));
         };
         view.onMarkChanged = [this](int kind, const std::string& group) {
             log.push_back("changed " + std::to_string(kind) + " " + group);
@@ -205,9 +205,9 @@ TEST_F(ViewFixture, PointerSelectsMovesAndResizesWithTheirEvents) {
     EXPECT_FALSE(view.SelectedGroup());
     EXPECT_EQ(log, (std::vector<std::string>{
                        "report 1 1 100,100,40,40 3 1",
-                       "report 1 0 310,105,40,40 3 2", "changed 3 2",
-                       "report 1 0 310,105,50,60 3 2", "changed 3 2",
-                       "report 1 0 360,165,40,35 3 2", "changed 3 2",
+                       "report 1 0 310,105,40,40 3 2 placed", "changed 3 2",
+                       "report 1 0 310,105,50,60 3 2 placed", "changed 3 2",
+                       "report 1 0 360,165,40,35 3 2 placed", "changed 3 2",
                    }));
 }
 
@@ -221,6 +221,60 @@ TEST_F(ViewFixture, SmallRectanglesKeepOnlyTheirCornerHandles) {
     view.SetZoom(400);
     view.SetScrollOffsets(0, 0);
     EXPECT_EQ(view.TargetAt({440, 400}).handle, 1);
+}
+
+// Handles are kHandleSize pixels, but never more than half the shorter side of the box on the
+// screen, so a small box is still a box with its middle free for moving.
+TEST_F(ViewFixture, HandlesAreNeverLargerThanTheBox) {
+    struct Case {
+        double width, height, side;
+    };
+    const Case cases[] = {{40, 40, 8}, {16, 40, 8}, {12, 30, 6}, {30, 5, 2.5}, {1, 1, 1}, {0, 0, 1}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(ImageViewModel::HandleSide(c.width, c.height), c.side) << c.width;
+
+    view.CreateGroup("1");
+    view.DrawRectangle(100, 100, 10, 10);  // handles of 5 pixels
+    view.SelectGroup("1");
+    EXPECT_EQ(view.TargetAt({102, 102}).kind, PointerTarget::Kind::Handle);
+    EXPECT_EQ(view.TargetAt({103.5, 103.5}).kind, PointerTarget::Kind::Body);
+    Drag({105, 105}, {115, 110});  // the middle moves the box
+    EXPECT_EQ(view.GroupAnnotations("1")[0].rect, (ImageRect{110, 105, 10, 10}));
+}
+
+TEST_F(ViewFixture, ZoomAboutAPointKeepsThatPointInPlace) {
+    view.SetScrollOffsets(300, 500);
+    for (const double zoom : {125.0, 31.0, 400.0, 6500.0, 2.0}) {
+        const ViewPoint pointer{613, 87};
+        const ViewPoint before = ViewToImage(pointer, view.Transform());
+        view.ZoomAbout(zoom, pointer);
+        EXPECT_EQ(view.Zoom(), zoom);
+        const ViewPoint after = ImageToView(before, view.Transform());
+        if (view.ScaledPageSize().width > 800 && view.ScaledPageSize().height > 600) {
+            // Scroll offsets are whole pixels: the point stays within half a pixel.
+            EXPECT_NEAR(after.x, pointer.x, 0.5) << zoom;
+            EXPECT_NEAR(after.y, pointer.y, 0.5) << zoom;
+        }
+    }
+    EXPECT_EQ(view.ScrollX(), 0);  // at 2 percent the page fits and nothing is scrolled
+}
+
+TEST_F(ViewFixture, ScrollingToAGroupBringsItIntoTheMiddleOnlyWhenOutOfSight) {
+    view.CreateGroup("near");
+    view.DrawRectangle(100, 100, 40, 40);
+    view.CreateGroup("far");
+    view.DrawRectangle(2000, 3000, 40, 40);
+    view.ScrollToGroup("near");
+    EXPECT_EQ(view.ScrollX(), 0);
+    EXPECT_EQ(view.ScrollY(), 0);
+    view.ScrollToGroup("far");
+    EXPECT_EQ(view.ScrollX(), 2020 - 400);
+    EXPECT_EQ(view.ScrollY(), 3020 - 300);
+    view.ScrollToGroup("none");
+    EXPECT_EQ(view.ScrollX(), 2020 - 400);
+    view.SetZoom(50);
+    view.ScrollToGroup("near");  // the box, at 50 percent on the screen, near the top left corner
+    EXPECT_EQ(view.ScrollX(), 0);
+    EXPECT_EQ(view.ScrollY(), 0);
 }
 
 TEST_F(ViewFixture, MovesFollowTheZoom) {
@@ -242,7 +296,7 @@ TEST_F(ViewFixture, DrawingToolsDrawIntoTheCurrentGroup) {
     EXPECT_EQ(view.Annotations()[0].style, 4);
     EXPECT_EQ(view.SelectedGroup(), "5");
     EXPECT_FALSE(view.DraftRectangle());
-    EXPECT_EQ(log, (std::vector<std::string>{"report 1 0 160,100,40,50 4 5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"report 1 0 160,100,40,50 4 5 placed"}));
 }
 
 TEST_F(ViewFixture, DoubleClickCountsOnlyOnTheImage) {

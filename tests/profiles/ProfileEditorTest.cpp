@@ -1,5 +1,5 @@
-// The profile editor: view-to-image coordinates, deleting boxes and the choice of the next one,
-// adding boxes into the pending group, moving a box, and the tools.
+// The profile editor: boxes that change only when placed, deleting boxes and the choice of the next
+// one, adding boxes into the pending group, moving a box, and the tools.
 #include <gtest/gtest.h>
 
 #include "profiles/OpenProfileFixture.h"
@@ -21,29 +21,57 @@ struct ProfileEditor : test::OpenProfileFixture {
 
 }  // namespace
 
-TEST(ViewRectToImage, ZoomAndScrollWithHalfEvenRounding) {
-    const EditRectangle r = ViewRectToImage(5, 6, 30, 40, {50, 10, 20});
-    EXPECT_EQ(std::vector<int>({r.Left, r.Top, r.Right, r.Bottom}), std::vector<int>({30, 52, 90, 132}));
-    // At 200 percent odd view pixels land on halves: 0.5 → 0, 1.5 → 2, 2.5 → 2, 3.5 → 4.
-    const EditRectangle h = ViewRectToImage(1, 3, 2, 4, {200, 0, 0});
-    EXPECT_EQ(std::vector<int>({h.Left, h.Top, h.Right, h.Bottom}), std::vector<int>({0, 2, 2, 4}));
+std::vector<int> Edges(const OmrBox& box) { return {box.L, box.T, box.R, box.B}; }
+
+// Opening a profile chooses a zoom of about a quarter; clicking through its boxes there, in the
+// list and on the image, once rewrote every box from rounded view coordinates.
+TEST_F(ProfileEditor, SelectingBoxesAtAnyZoomLeavesThemAsTheyWere) {
+    for (const double zoom : {21.6, 23.7, 31.3, 50.0, 137.0}) {
+        SCOPED_TRACE(zoom);
+        Open(test::RowOfBoxes(8));
+        const std::vector<OmrBox> before = bench.OpenProfile.Boxes;
+        bench.ImgEdit1.SetZoom(zoom);
+        bench.ImgEdit1.SetScrollOffsets(7, 3);
+        for (int slot = 1; slot <= 8; ++slot) {
+            SelectBox(slot);
+            const MarkReport shown = bench.ImgEdit1.ReportOf(bench.ImgEdit1.GroupAnnotations(std::to_string(slot))[0], 1, 0);
+            const double x = shown.left + shown.width / 2.0, y = shown.top + shown.height / 2.0;
+            Drag(x, y, x, y);  // a click on the box, no move
+            EXPECT_EQ(bench.OpenProfile.CurrentBox, slot);
+        }
+        for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(Edges(bench.OpenProfile.Boxes[slot]), Edges(before[slot]));
+        EXPECT_FALSE(bench.OpenProfile.Modified);
+    }
 }
 
-TEST_F(ProfileEditor, ReportedRectangleAtHalfZoomIsStored) {
+// At 50 percent with scroll offsets 10 and 20, what the user draws, moves or resizes is stored in
+// whole image pixels: the view rectangle (5, 6)-(35, 46) is the image rectangle (30, 52)-(90, 132).
+TEST_F(ProfileEditor, PlacedRectanglesAreStoredInImagePixels) {
     Open(test::RowOfBoxes(3));
     bench.ImgEdit1.SetZoom(50);
     bench.ImgEdit1.SetScrollOffsets(10, 20);
-    EditorMarkReported(bench, {.left = 5, .top = 6, .width = 30, .height = 40, .kind = 3, .group = "2"});
+
+    Click("Add");
+    Drag(5, 6, 35, 46);
     const EditRectangle& e = bench.OpenProfile.EditRect;
     EXPECT_EQ(std::vector<int>({e.Left, e.Top, e.Right, e.Bottom}), std::vector<int>({30, 52, 90, 132}));
-    const OmrBox& box = bench.OpenProfile.Boxes[2];
-    EXPECT_EQ(std::vector<int>({box.L, box.T, box.R, box.B}), std::vector<int>({30, 132, 90, 52}));
-    EXPECT_EQ(box.Name, "Box 2");
+    EXPECT_EQ(Edges(bench.OpenProfile.Boxes[4]), std::vector<int>({30, 132, 90, 52}));
+    EXPECT_EQ(bench.OpenProfile.Boxes[4].Name, "Un-named-4");
+    Click("Select");
+
+    // Box 2 (200, 50)-(240, 90) lies at view (90, 5)-(110, 25); its body dragged 9 right and 5 down
+    // moves it 18 and 10 image pixels.
+    Drag(100, 15, 109, 20);
+    EXPECT_EQ(Edges(bench.OpenProfile.Boxes[2]), std::vector<int>({218, 100, 258, 60}));
+    EXPECT_EQ(bench.OpenProfile.Boxes[2].Name, "Box 2");
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 1);
-    // A report without a rectangle only makes the box current.
-    EditorMarkReported(bench, {.width = 0, .height = 0, .group = "3"});
-    EXPECT_EQ(bench.OpenProfile.CurrentBox, 3);
-    EXPECT_EQ(bench.OpenProfile.Boxes[3].L, 300);
+
+    // Box 3's lower right corner (view (160, 25)) dragged to (165, 30) lands on image (350, 100).
+    SelectBox(3);
+    Drag(160, 25, 165, 30);
+    EXPECT_EQ(Edges(bench.OpenProfile.Boxes[3]), std::vector<int>({300, 100, 350, 50}));
+    EXPECT_EQ(Edges(bench.OpenProfile.Boxes[1]), std::vector<int>({100, 90, 140, 50}));
+    EXPECT_TRUE(bench.OpenProfile.Modified);
 }
 
 TEST_F(ProfileEditor, DeletingChoosesTheNextLiveBox) {
@@ -119,7 +147,7 @@ TEST_F(ProfileEditor, MovingABoxStoresItsNewPlaceAndMarksTheProfile) {
 TEST_F(ProfileEditor, NothingIsStoredDuringARunOrReview) {
     Open(test::RowOfBoxes(2));
     bench.RunInProgress = true;
-    EditorMarkReported(bench, {.left = 0, .top = 0, .width = 10, .height = 10, .group = "1"});
+    EditorMarkReported(bench, {.width = 10, .height = 10, .group = "1", .placed = true, .image = {0, 0, 10, 10}});
     EXPECT_EQ(bench.OpenProfile.Boxes[1].L, 100);
     bench.RunInProgress = false;
     bench.ReviewMode = true;

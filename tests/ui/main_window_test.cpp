@@ -29,13 +29,13 @@ private slots:
         QCOMPARE(f.window->windowTitle(), QString("TallyfoxBoxes"));
         QStringList menus;
         for (QAction* a : f.window->menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{"&Options", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&Edit", "&Options", "&Help"}));
         QVERIFY(f.window->findChild<QAction*>("mnuSettings"));
         QCOMPARE(f.window->findChild<QAction*>("mnuAbout")->text(), QString("&About"));
 
         QStringList panels;
         for (QLabel* l : f.window->statusBar()->findChildren<QLabel*>()) panels << l->objectName();
-        QCOMPARE(panels, (QStringList{"File", "Message", "Progress", "ElapsedTime"}));
+        QCOMPARE(panels, (QStringList{"File", "Message", "Progress", "ElapsedTime", "Zoom"}));
         f.bench.statusBar.SetText("Message", "Reading image...");
         QCOMPARE(f.window->StatusPanel("Message")->text(), QString("Reading image..."));
         QCOMPARE(int(f.bench.BoxSpanLimitX), 44);

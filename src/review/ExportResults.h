@@ -1,0 +1,30 @@
+#pragma once
+// Exporting the marks of the processed forms: one record per result file of ProcessOut,
+// ProcessFinal or ProcessReject (form, image, profile, confidence, reviewed, then one field per box
+// name, in the profile's box order, with 1 or 0), as CSV (RFC 4180, header row, CRLF) or JSON (an
+// array of objects). tallyfox-cli export and the window's Options > Export results… both write
+// through here, so a file from the window equals what the command prints.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace tallyfox {
+
+struct Workbench;
+struct WorkFolders;
+
+enum class ExportSource { Out, Final, Reject };
+enum class ExportFormat { Csv, Json };
+
+// ProcessOut, ProcessFinal or ProcessReject of the working folder.
+std::filesystem::path ExportSourceFolder(const WorkFolders& folders, ExportSource source);
+
+// Writes the records of every result file ("*.xml", any letter case) of `folder`, in file-name
+// order, to `out`. The profile list of `bench` gives each form's box order. A result file that
+// cannot be read is left out and its description handed to `onUnreadable` at once; the count of
+// such files is returned. Throws when the folder cannot be listed.
+int ExportResults(const Workbench& bench, const std::filesystem::path& folder, ExportFormat format, std::ostream& out,
+                  const std::function<void(const std::string& description)>& onUnreadable);
+
+}  // namespace tallyfox

@@ -1,0 +1,182 @@
+// The profile editor in the real window, driven by mouse, keyboard and wheel events: selecting
+// boxes at the zoom a profile opens with leaves the file as it was; the current row of the box
+// list is the box worked on; Delete, Ctrl+Z and Ctrl+Y; the zoom on the status line, Ctrl+wheel
+// about the pointer, and a click on a name scrolling the image to its box.
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/ZoomSteps.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/support/WindowFixture.h"
+
+using namespace tallyfox;
+
+namespace {
+
+struct Fixture : test::WindowFixture {
+    Fixture() {
+        MakeProfile(12);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window is not active");
+    }
+    ListView* List() const { return window->BoxList(); }
+    ImageView* View() const { return window->View(); }
+    std::filesystem::path ProfileFile() const { return bench.folders.Profiles / "Survey.Tfp"; }
+    std::string FileText() const {
+        std::ifstream in(ProfileFile(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    int SlotOfRow(int row) const { return std::stoi(bench.lvwSettings.Item(row).Key.substr(3)); }
+    QPoint RowPoint(int row) const { return List()->visualItemRect(List()->topLevelItem(row)).center(); }
+    // Where box `slot` lies on the screen now, in the view's viewport.
+    QRect BoxOnScreen(int slot) const {
+        const auto rects = bench.ImgEdit1.GroupAnnotations(std::to_string(slot));
+        const MarkReport r = bench.ImgEdit1.ReportOf(rects.at(0), 1, 0);
+        return QRect(r.left, r.top, r.width, r.height);
+    }
+    std::vector<int> Edges(int slot) const {
+        const OmrBox& b = bench.OpenProfile.Boxes[slot];
+        return {b.L, b.T, b.R, b.B};
+    }
+    QString ZoomPanel() const { return window->findChild<QLabel*>("Zoom")->text(); }
+    void Wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent wheel(QPointF(at), View()->viewport()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(View()->viewport(), &wheel);
+    }
+    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        widget->setFocus();
+        QTest::keyClick(widget, key, modifiers);
+    }
+};
+
+}  // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selectingBoxesLeavesTheProfileAsItWas() {
+        Fixture f;
+        const std::string saved = f.FileText();
+        QVERIFY(f.bench.ImgEdit1.Zoom() < 100);  // the zoom opening the profile chose
+        const int rows = f.bench.lvwSettings.Count();
+        QCOMPARE(rows, 12);
+        for (int row = 0; row < rows; ++row) {
+            QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(row));
+            QCOMPARE(int(f.bench.OpenProfile.CurrentBox), f.SlotOfRow(row));
+            QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, f.BoxOnScreen(f.SlotOfRow(row)).center());
+        }
+        QVERIFY(!f.bench.OpenProfile.Modified);
+        f.Trigger("Save");
+        QCOMPARE(f.FileText(), saved);
+    }
+
+    void theHighlightedRowIsTheBoxWorkedOn() {
+        Fixture f;
+        QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(0));
+        f.Key(f.List(), Qt::Key_Down);
+        f.Key(f.List(), Qt::Key_Down);
+        const int slot = f.SlotOfRow(2);
+        QCOMPARE(int(f.bench.OpenProfile.CurrentBox), slot);
+        QCOMPARE(f.bench.ImgEdit1.SelectedGroup().value_or(""), std::to_string(slot));
+        QCOMPARE(f.bench.lvwSettings.SelectedIndex().value_or(-1), 2);
+
+        // Delete on the list deletes the highlighted box; the next one is highlighted and selected.
+        f.Key(f.List(), Qt::Key_Delete);
+        QCOMPARE(f.bench.lvwSettings.Count(), 11);
+        QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(slot)), -1);
+        const int next = f.bench.OpenProfile.CurrentBox;
+        QCOMPARE(f.List()->currentItem(), f.List()->topLevelItem(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next))));
+        // Delete on the image deletes the box selected there.
+        f.Key(f.View(), Qt::Key_Delete);
+        QCOMPARE(f.bench.lvwSettings.Count(), 10);
+        QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next)), -1);
+        QVERIFY(f.bench.OpenProfile.Modified);
+        QCOMPARE(f.window->MainToolbar()->Action("Delete")->isEnabled(), true);  // the profile itself stays
+
+        // Ctrl+Z twice brings both back, Ctrl+Y deletes the first again.
+        f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
+        f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.bench.lvwSettings.Count(), 12);
+        QCOMPARE(int(f.bench.ImgEdit1.Annotations().size()), 12);
+        QCOMPARE(int(f.bench.OpenProfile.CurrentBox), slot);
+        f.Key(f.List(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.bench.lvwSettings.Count(), 11);
+        QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(slot)), -1);
+    }
+
+    void movesAreUndoneUntilTheProfileIsSaved() {
+        Fixture f;
+        QAction* undo = f.window->findChild<QAction*>("mnuUndo");
+        QVERIFY(undo && !undo->isEnabled());
+        const std::vector<int> before = f.Edges(3);
+        const QPoint from = f.BoxOnScreen(3).center(), to = from + QPoint(20, 12);
+        QTest::mousePress(f.View()->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(f.View()->viewport(), from + QPoint(10, 6));
+        QTest::mouseRelease(f.View()->viewport(), Qt::LeftButton, {}, to);
+        const std::vector<int> moved = f.Edges(3);
+        QVERIFY(moved != before);
+        QVERIFY(undo->isEnabled());
+        f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.Edges(3), before);
+        f.Key(f.View(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.Edges(3), moved);
+
+        f.Trigger("Save");
+        QVERIFY(!undo->isEnabled());
+        f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.Edges(3), moved);
+        QVERIFY(!f.bench.OpenProfile.Modified);
+    }
+
+    void zoomIsShownAndFollowsTheWheelAboutThePointer() {
+        Fixture f;
+        ImageViewModel& view = f.bench.ImgEdit1;
+        QCOMPARE(f.ZoomPanel(), QString("Zoom: %1%").arg(std::lround(view.Zoom())));
+        view.SetZoom(150);
+        QCOMPARE(f.ZoomPanel(), QString("Zoom: 150%"));
+
+        const QPoint pointer(230, 170);
+        const ViewPoint under = ViewToImage({double(pointer.x()), double(pointer.y())}, view.Transform());
+        f.Wheel(pointer, 120, Qt::ControlModifier);
+        QCOMPARE(view.Zoom(), double(ZoomInStep(150)));
+        const ViewPoint now = ImageToView(under, view.Transform());
+        QVERIFY(std::abs(now.x - pointer.x()) <= 0.5 && std::abs(now.y - pointer.y()) <= 0.5);
+        QCOMPARE(f.View()->horizontalScrollBar()->value(), int(view.ScrollX()));
+        f.Wheel(pointer, -120, Qt::ControlModifier);
+        QCOMPARE(view.Zoom(), double(ZoomOutStep(ZoomInStep(150))));
+        QCOMPARE(f.ZoomPanel(), QString("Zoom: %1%").arg(ZoomOutStep(ZoomInStep(150))));
+        // Without Ctrl the wheel scrolls and leaves the zoom.
+        const double zoom = view.Zoom();
+        f.Wheel(pointer, -120, Qt::NoModifier);
+        QCOMPARE(view.Zoom(), zoom);
+        QVERIFY(view.ScrollY() > 0);
+    }
+
+    void clickingANameScrollsTheImageToItsBox() {
+        Fixture f;
+        f.bench.ImgEdit1.SetZoom(400);
+        f.bench.ImgEdit1.SetScrollOffsets(0, 0);
+        const QRect viewport = f.View()->viewport()->rect();
+        int row = f.bench.lvwSettings.Count() - 1;
+        for (; row >= 0 && viewport.contains(f.BoxOnScreen(f.SlotOfRow(row))); --row) {}
+        QVERIFY(row >= 0);  // a box out of sight at 400 %
+        QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(row));
+        QVERIFY(viewport.contains(f.BoxOnScreen(f.SlotOfRow(row))));
+        QCOMPARE(f.View()->verticalScrollBar()->value(), int(f.bench.ImgEdit1.ScrollY()));
+    }
+};
+
+QTEST_MAIN(EditorWindowTest)
+#include "editor_window_test.moc"
