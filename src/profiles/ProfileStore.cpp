@@ -104,6 +104,8 @@ void CloseOpenProfile(Workbench& bench) {
     open.Modified = false;
     open.AddMode = false;
     bench.lvwSettings.Clear();
+    bench.chkActive.SetChecked(false);
+    bench.chkActive.SetEnabled(false);  // with no profile open there is nothing to make active
     DisableProfileCommands(bench);
     DisableEditTools(bench);
 }
@@ -264,6 +266,7 @@ bool ConfirmLeavingProfile(Workbench& bench) {
 
 void ActiveCheckChanged(Workbench& bench, bool checked) {
     if (!checked) return;  // the next list rebuild counts afresh
+    if (!ProfileIsOpen(bench)) return;
     const int index = bench.OpenProfile.CurrentNumber - 1;
     const bool listed = index >= 0 && index < static_cast<int>(bench.Profiles.size());
     if (!listed || !bench.Profiles[index].Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);

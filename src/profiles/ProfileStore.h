@@ -20,8 +20,8 @@ std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string&
 bool ProfileIsOpen(const Workbench& bench);
 
 // Closes the open profile without asking: no document and no boxes, nothing current, Editable and
-// Modified false, the box list emptied, and Save, Delete, the view commands and the editor tools
-// disabled. FilePath and ProfileName stay as they are.
+// Modified false, the box list emptied, chkActive unchecked and disabled, and Save, Delete, the
+// view commands and the editor tools disabled. FilePath and ProfileName stay as they are.
 void CloseOpenProfile(Workbench& bench);
 
 // Rebuilds bench.Profiles and bench.ActiveCount from every "*.Tfp" file (any letter case) of the
@@ -50,7 +50,7 @@ bool ConfirmLeavingProfile(Workbench& bench);
 
 // The user checked or unchecked chkActive. Checking raises ActiveCount when the open profile's list
 // entry is inactive or it has none (a profile created since the list was built); unchecking leaves
-// the count alone until the next list rebuild counts afresh.
+// the count alone until the next list rebuild counts afresh. With no profile open nothing changes.
 void ActiveCheckChanged(Workbench& bench, bool checked);
 
 }  // namespace tallyfox

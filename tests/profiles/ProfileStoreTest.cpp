@@ -300,6 +300,8 @@ TEST_F(ProfileList, CheckingActiveCountsOnlyProfilesNotListedAsActive) {
     WriteProfile("A", "/a.tif", Boxes(1), true);
     WriteProfile("B", "/b.tif", Boxes(1), false);
     ASSERT_TRUE(LoadProfiles(bench));
+    bench.OpenProfile.FilePath = ProfilePath("A");
+    ASSERT_TRUE(LoadProfile(bench));
     const struct {
         int16_t currentNumber;
         bool checked;
@@ -311,6 +313,17 @@ TEST_F(ProfileList, CheckingActiveCountsOnlyProfilesNotListedAsActive) {
         ActiveCheckChanged(bench, c.checked);
         EXPECT_EQ(bench.ActiveCount, c.count) << c.currentNumber << " " << c.checked;
     }
+
+    // With no profile open the box is unchecked and disabled, and nothing raises the count.
+    CloseOpenProfile(bench);
+    EXPECT_FALSE(bench.chkActive.Enabled());
+    EXPECT_FALSE(bench.chkActive.Checked());
+    bench.ActiveCount = 1;
+    bench.chkActive.onUserChanged = [this](bool checked) { ActiveCheckChanged(bench, checked); };
+    bench.chkActive.UserSetChecked(true);
+    ActiveCheckChanged(bench, true);
+    EXPECT_FALSE(bench.chkActive.Checked());
+    EXPECT_EQ(bench.ActiveCount, 1);
 }
 
 }  // namespace
