@@ -76,6 +76,23 @@ void ConvertForView(Workbench& bench) {
     bench.CurrentImagePath = Utf8FromPath(copy);
 }
 
+// A profile whose boxes share a name (letter case ignored) is told about once, with every such
+// name: a log line, and a message unless the list being rebuilt already held the profile with the
+// same shared names (it was told when that list was read).
+void ReportSharedBoxNames(Workbench& bench, const Profile& entry, const std::vector<Profile>& previous) {
+    const std::vector<std::string> shared = SharedBoxNames(entry.Boxes);
+    if (shared.empty()) return;
+    std::string names;
+    for (const std::string& name : shared) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    const std::string text = "The profile " + entry.Name + " has box names that occur more than once (letter case is "
+                             "not told apart): " + names + ". Open it and give each of those boxes a name of its own.";
+    bench.log.WriteProfileLog("LoadProfiles: " + text, false);
+    const bool told = std::any_of(previous.begin(), previous.end(), [&](const Profile& p) {
+        return p.Name == entry.Name && SharedBoxNames(p.Boxes) == shared;
+    });
+    if (!told) bench.prompter.Message(text, kAppTitle, PromptIcon::Warning);
+}
+
 }  // namespace
 
 std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string& name) {
@@ -111,6 +128,7 @@ void CloseOpenProfile(Workbench& bench) {
 }
 
 bool LoadProfiles(Workbench& bench) {
+    const std::vector<Profile> previous = std::move(bench.Profiles);
     bench.Profiles.clear();
     bench.ActiveCount = 0;
     try {
@@ -120,6 +138,7 @@ bool LoadProfiles(Workbench& bench) {
             bench.statusBar.SetText("Message", "Loading profile " + Utf8FromPath(file));
             Profile entry = ReadProfileEntry(document, BaseName(file));
             if (entry.Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);
+            ReportSharedBoxNames(bench, entry, previous);
             bench.Profiles.push_back(std::move(entry));
         }
         const std::string totals = "Profiles:" + std::to_string(bench.Profiles.size()) + ", Active:" + std::to_string(bench.ActiveCount);

@@ -27,6 +27,8 @@ void CloseOpenProfile(Workbench& bench);
 // Rebuilds bench.Profiles and bench.ActiveCount from every "*.Tfp" file (any letter case) of the
 // Profiles folder, in file-name order. A file that cannot be read stops the rebuild there with
 // "LoadProfiles: " + description; the entries read before it stay. False after such a failure.
+// A profile whose boxes share a name (letter case ignored) is logged each time and shown in a
+// message once: not again while a rebuild finds it with the same shared names.
 bool LoadProfiles(Workbench& bench);
 
 // Opens the profile at OpenProfile.FilePath: document, image (a JPG or PNG shown from its one-bit

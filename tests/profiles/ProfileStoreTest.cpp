@@ -50,6 +50,27 @@ TEST_F(ProfileList, NamesComeFromFileNamesInNameOrderWithTheirCounts) {
     EXPECT_EQ(ProfileFilePath(bench, "Bravo"), bench.folders.Profiles / "Bravo.TFP");
 }
 
+TEST_F(ProfileList, BoxNamesSharedByTwoBoxesAreToldOnceWithTheProfile) {
+    std::vector<BoxListItem> boxes = Boxes(5);
+    boxes[1].Name = "Q1";
+    boxes[3].Name = "q1";
+    boxes[4].Name = boxes[0].Name;
+    WriteProfile("Survey", "/forms/s.tif", boxes);
+    WriteProfile("Clean", "/forms/c.tif", Boxes(3));
+    EXPECT_TRUE(LoadProfiles(bench));
+    ASSERT_EQ(bench.Profiles.size(), 2u);  // the profile is listed all the same
+    const std::string text = "The profile Survey has box names that occur more than once (letter case is not told "
+                             "apart): \"" + boxes[0].Name + "\", \"Q1\". Open it and give each of those boxes a name "
+                             "of its own.";
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{text});
+    EXPECT_TRUE(Logged("LoadProfiles: " + text));
+
+    // A rebuild (after a save, say) logs it again but does not show it again.
+    prompter.shown.clear();
+    EXPECT_TRUE(LoadProfiles(bench));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(ProfileList, BrokenFileStopsTheListAndCannotBeOpened) {
     const struct {
         const char* what;
