@@ -10,6 +10,11 @@ namespace tallyfox {
 
 ImageLibrary FreeImageLibrary() { return ImageLibrary{&FreeImageAvailable, &InitialiseFreeImage}; }
 
+void DeriveSpanLimits(Workbench& bench) {
+    bench.BoxSpanLimitX = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxWidth) + 6);
+    bench.BoxSpanLimitY = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxHeight) + 6);
+}
+
 bool LoadWorkbench(Workbench& bench, const ImageLibrary& library, const std::function<void()>& windowSteps) {
     try {
         bench.folders = FormWorkFolders(bench.settings.WorkDir);
@@ -35,8 +40,7 @@ bool LoadWorkbench(Workbench& bench, const ImageLibrary& library, const std::fun
         }
         if (library.initialise) library.initialise();
         if (windowSteps) windowSteps();
-        bench.BoxSpanLimitX = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxWidth) + 6);
-        bench.BoxSpanLimitY = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxHeight) + 6);
+        DeriveSpanLimits(bench);
         return true;
     } catch (...) {
         bench.prompter.Show("FormLoad: " + DescribeCurrentException(), {}, PromptButtons::Ok, PromptIcon::Critical);

@@ -18,6 +18,11 @@ struct ImageLibrary {
 // FreeImage itself.
 ImageLibrary FreeImageLibrary();
 
+// BoxSpanLimitX and BoxSpanLimitY from the box sizes in use: BoxMaxWidth + 6 and BoxMaxHeight + 6
+// (Failure "Overflow" past 16 bits). Derived when the window loads and again before every
+// detection, so changed settings take effect at the next New.
+void DeriveSpanLimits(Workbench& bench);
+
 // Returns false when the image library is unavailable or a step failed.
 bool LoadWorkbench(Workbench& bench, const ImageLibrary& library, const std::function<void()>& windowSteps = {});
 

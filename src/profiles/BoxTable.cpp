@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/Numbers.h"
+#include "app/Prompter.h"
+#include "app/Version.h"
 #include "app/Workbench.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/ProfileXml.h"
@@ -92,12 +94,38 @@ void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newT
     // The item's key names its slot, so the edited box is renamed even when another box was the
     // current one.
     int slot = profile.CurrentBox;
+    std::string group;
     if (index >= 0 && index < bench.lvwSettings.Count()) {
-        const std::string group = GroupOfKey(bench.lvwSettings.Item(index).Key);
+        group = GroupOfKey(bench.lvwSettings.Item(index).Key);
         if (!group.empty()) slot = static_cast<int>(ReadLeadingNumber(group));
     }
-    if (slot > 0 && slot < static_cast<int>(profile.Boxes.size())) profile.Boxes[slot].Name = newText;
+    const bool slotValid = slot > 0 && slot < static_cast<int>(profile.Boxes.size());
+    if (BoxNameTaken(bench.lvwSettings, newText, index)) {
+        // The box keeps the name it had: its slot's name, or the "Un-named-" name it is listed with.
+        const std::string old = slotValid && !profile.Boxes[slot].Name.empty() ? profile.Boxes[slot].Name
+                                                                               : "Un-named-" + group;
+        if (index >= 0 && index < bench.lvwSettings.Count()) bench.lvwSettings.SetText(index, old);
+        bench.prompter.Message("The box name \"" + newText + "\" is already used by another box of this profile "
+                               "(letter case is not told apart). The box keeps its name \"" + old + "\".",
+                               kAppTitle, PromptIcon::Warning);
+        return;
+    }
+    if (slotValid) profile.Boxes[slot].Name = newText;
     profile.Modified = true;
+}
+
+bool BoxNameTaken(const ListViewModel& list, const std::string& name, int except) {
+    const std::string folded = FoldName(name);
+    for (int i = 0; i < list.Count(); ++i)
+        if (i != except && FoldName(list.Item(i).Text) == folded) return true;
+    return false;
+}
+
+std::string UnusedBoxName(const ListViewModel& list, int from) {
+    for (long long n = from;; ++n) {
+        std::string name = "Un-named-" + std::to_string(n);
+        if (!BoxNameTaken(list, name)) return name;
+    }
 }
 
 }  // namespace tallyfox

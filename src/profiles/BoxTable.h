@@ -3,7 +3,7 @@
 // the box's name or "Un-named-" + ID), as the slots of OpenProfile.Boxes, and as one rectangle per
 // box in its own annotation group of the image view. FillBoxTable builds all three from the open
 // profile's document; an item click selects the box on the image; a finished label edit renames the
-// current box.
+// current box. Box names are unique within a profile, letter case ignored.
 #include <string>
 
 namespace tallyfox {
@@ -26,7 +26,15 @@ void FillBoxTable(Workbench& bench);
 void BoxTableItemClick(Workbench& bench, int index);
 
 // The label of item `index` was edited: the new text becomes the name of that item's box (the
-// current box once the item was clicked), and the profile counts as modified.
+// current box once the item was clicked), and the profile counts as modified. A name another box of
+// the list has already, letter case ignored, is refused with a message and the item keeps its name.
 void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText);
+
+// True when a listed box other than item `except` is named `name`, letter case ignored.
+bool BoxNameTaken(const ListViewModel& list, const std::string& name, int except = -1);
+
+// The name of a new box: "Un-named-" followed by the first number from `from` up that no listed
+// box has as its name.
+std::string UnusedBoxName(const ListViewModel& list, int from);
 
 }  // namespace tallyfox

@@ -15,6 +15,7 @@
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
+#include "app/WindowLoad.h"
 #include "app/Workbench.h"
 #include "detect/GetBoxes.h"
 #include "profiles/BlankFormPreparation.h"
@@ -67,6 +68,7 @@ void NewProfile(Workbench& bench) {
 
         ProfileDocument document = ProfileDocument::Create(
             {open.ProfileName, bench.CurrentImagePath, bench.page.ImageDpiX, bench.page.ImageDpiY, true});
+        DeriveSpanLimits(bench);  // the box sizes may have changed since the window loaded
         const std::string boxes = GetBoxes(bench, open.FilePath);
         if (boxes.empty()) throw Failure("No profile was made: the blank form " + bench.CurrentImagePath + " was refused.");
         document.AppendBoxList(boxes);
@@ -81,6 +83,9 @@ void NewProfile(Workbench& bench) {
         view.FitToWidth();
         EnableProfileCommands(bench);
         EnableEditTools(bench);
+        // The file says Active "1"; the box shows it, so a save right away keeps the profile active.
+        bench.chkActive.SetEnabled(true);
+        bench.chkActive.SetChecked(true);
         view.SetTool(ImageViewModel::kPointerTool);
     } catch (...) {
         const std::string description = DescribeCurrentException();

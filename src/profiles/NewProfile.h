@@ -1,8 +1,9 @@
 #pragma once
 // Creating a profile from the scan of a blank form: the New command asks for the profile file (a
 // save dialog in Profiles proposing "New.Tfp") and the image (an open dialog in ProfileImages),
-// then NewProfile prepares the image, detects its boxes, writes the profile file at once (Active
-// "1") and leaves the new profile open with its boxes listed and drawn.
+// then NewProfile prepares the image, detects its boxes (with the box sizes in use at that moment),
+// writes the profile file at once (Active "1") and leaves the new profile open with its boxes listed
+// and drawn and chkActive enabled and checked.
 #include <string>
 
 namespace tallyfox {

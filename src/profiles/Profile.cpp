@@ -3,10 +3,13 @@
 // compared with the number of boxes; Active is true only when it reads as the number 1.
 #include "profiles/Profile.h"
 
+#include <unordered_map>
+
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "profiles/ProfileXml.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
@@ -42,6 +45,19 @@ Profile ReadProfileEntry(const ProfileDocument& document, const std::string& nam
 
 Profile ReadProfileEntry(const std::filesystem::path& file) {
     return ReadProfileEntry(ReadProfileFile(file), Utf8FromPath(file.stem()));
+}
+
+std::vector<std::string> SharedBoxNames(const std::vector<OmrBox>& boxes) {
+    std::unordered_map<std::string, std::size_t> first;  // folded name -> its first box
+    std::vector<bool> isShared(boxes.size(), false);       // by first box
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto [at, added] = first.try_emplace(FoldName(boxes[i].Name), i);
+        if (!added) isShared[at->second] = true;
+    }
+    std::vector<std::string> shared;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (isShared[i]) shared.push_back(boxes[i].Name);
+    return shared;
 }
 
 }  // namespace tallyfox

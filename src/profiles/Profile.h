@@ -64,4 +64,8 @@ Profile ReadProfileEntry(const ProfileDocument& document, const std::string& nam
 // Reads the file and its list entry, named after the file's base name.
 Profile ReadProfileEntry(const std::filesystem::path& file);
 
+// The box names that two or more boxes share, letter case ignored: each once, as first spelled, in
+// file order. Box names are the keys of a form's marks, so such a profile cannot be read reliably.
+std::vector<std::string> SharedBoxNames(const std::vector<OmrBox>& boxes);
+
 }  // namespace tallyfox

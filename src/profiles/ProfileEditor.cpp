@@ -127,8 +127,10 @@ void EditorMarkReported(Workbench& bench, const MarkReport& report) {
         const int16_t slot = CheckedInt16(HighestSlot(profile) + 1);
         profile.Boxes.resize(static_cast<std::size_t>(slot) + 1);
         profile.Boxes[slot].InUse = true;
-        const std::string number = std::to_string(slot);
-        bench.lvwSettings.Add(ItemKey(slot), "Un-named-" + number);
+        // Named after its slot unless another box has that name (a profile saved after deletions
+        // numbers its boxes anew, so "Un-named-<slot>" may be taken).
+        profile.Boxes[slot].Name = UnusedBoxName(bench.lvwSettings, slot);
+        bench.lvwSettings.Add(ItemKey(slot), profile.Boxes[slot].Name);
         bench.ImgEdit1.CreateGroup(std::to_string(slot + 1));
         profile.Modified = true;
     }

@@ -77,6 +77,23 @@ void ConvertForView(Workbench& bench) {
     bench.CurrentImagePath = Utf8FromPath(copy);
 }
 
+// A profile whose boxes share a name (letter case ignored) is told about once, with every such
+// name: a log line, and a message unless the list being rebuilt already held the profile with the
+// same shared names (it was told when that list was read).
+void ReportSharedBoxNames(Workbench& bench, const Profile& entry, const std::vector<Profile>& previous) {
+    const std::vector<std::string> shared = SharedBoxNames(entry.Boxes);
+    if (shared.empty()) return;
+    std::string names;
+    for (const std::string& name : shared) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    const std::string text = "The profile " + entry.Name + " has box names that occur more than once (letter case is "
+                             "not told apart): " + names + ". Open it and give each of those boxes a name of its own.";
+    bench.log.WriteProfileLog("LoadProfiles: " + text, false);
+    const bool told = std::any_of(previous.begin(), previous.end(), [&](const Profile& p) {
+        return p.Name == entry.Name && SharedBoxNames(p.Boxes) == shared;
+    });
+    if (!told) bench.prompter.Message(text, kAppTitle, PromptIcon::Warning);
+}
+
 }  // namespace
 
 std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string& name) {
@@ -106,11 +123,14 @@ void CloseOpenProfile(Workbench& bench) {
     open.AddMode = false;
     bench.BoxEdits.Clear();
     bench.lvwSettings.Clear();
+    bench.chkActive.SetChecked(false);
+    bench.chkActive.SetEnabled(false);  // with no profile open there is nothing to make active
     DisableProfileCommands(bench);
     DisableEditTools(bench);
 }
 
 bool LoadProfiles(Workbench& bench) {
+    const std::vector<Profile> previous = std::move(bench.Profiles);
     bench.Profiles.clear();
     bench.ActiveCount = 0;
     try {
@@ -120,6 +140,7 @@ bool LoadProfiles(Workbench& bench) {
             bench.statusBar.SetText("Message", "Loading profile " + Utf8FromPath(file));
             Profile entry = ReadProfileEntry(document, BaseName(file));
             if (entry.Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);
+            ReportSharedBoxNames(bench, entry, previous);
             bench.Profiles.push_back(std::move(entry));
         }
         const std::string totals = "Profiles:" + std::to_string(bench.Profiles.size()) + ", Active:" + std::to_string(bench.ActiveCount);
@@ -267,6 +288,7 @@ bool ConfirmLeavingProfile(Workbench& bench) {
 
 void ActiveCheckChanged(Workbench& bench, bool checked) {
     if (!checked) return;  // the next list rebuild counts afresh
+    if (!ProfileIsOpen(bench)) return;
     const int index = bench.OpenProfile.CurrentNumber - 1;
     const bool listed = index >= 0 && index < static_cast<int>(bench.Profiles.size());
     if (!listed || !bench.Profiles[index].Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);

@@ -20,13 +20,15 @@ std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string&
 bool ProfileIsOpen(const Workbench& bench);
 
 // Closes the open profile without asking: no document and no boxes, nothing current, Editable and
-// Modified false, the box list emptied, and Save, Delete, the view commands and the editor tools
-// disabled. FilePath and ProfileName stay as they are.
+// Modified false, the box list emptied, chkActive unchecked and disabled, and Save, Delete, the
+// view commands and the editor tools disabled. FilePath and ProfileName stay as they are.
 void CloseOpenProfile(Workbench& bench);
 
 // Rebuilds bench.Profiles and bench.ActiveCount from every "*.Tfp" file (any letter case) of the
 // Profiles folder, in file-name order. A file that cannot be read stops the rebuild there with
 // "LoadProfiles: " + description; the entries read before it stay. False after such a failure.
+// A profile whose boxes share a name (letter case ignored) is logged each time and shown in a
+// message once: not again while a rebuild finds it with the same shared names.
 bool LoadProfiles(Workbench& bench);
 
 // Opens the profile at OpenProfile.FilePath: document, image (a JPG or PNG shown from its one-bit
@@ -50,7 +52,7 @@ bool ConfirmLeavingProfile(Workbench& bench);
 
 // The user checked or unchecked chkActive. Checking raises ActiveCount when the open profile's list
 // entry is inactive or it has none (a profile created since the list was built); unchecking leaves
-// the count alone until the next list rebuild counts afresh.
+// the count alone until the next list rebuild counts afresh. With no profile open nothing changes.
 void ActiveCheckChanged(Workbench& bench, bool checked);
 
 }  // namespace tallyfox

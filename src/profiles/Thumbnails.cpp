@@ -6,6 +6,7 @@
 // is assembled as "Tallyfox_Profiles.tif.building" in Profiles and renamed over the old one.
 #include "profiles/Thumbnails.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/Failure.h"
@@ -139,10 +140,16 @@ void RefreshThumbnails(Workbench& bench) {
 }
 
 void ThumbnailClick(Workbench& bench, int n) {
-    if (n < 1) return;
+    if (n < 1 || n > static_cast<int>(bench.Profiles.size())) return;
+    // Saving the open profile rebuilds the list, which may then hold it in front of the clicked one
+    // (a profile made since the list was built): the clicked profile is found again by its name.
+    const std::string name = bench.Profiles[n - 1].Name;
     if (!ConfirmLeavingProfile(bench)) return;
-    if (n > static_cast<int>(bench.Profiles.size())) return;
-    const Profile entry = bench.Profiles[n - 1];
+    const auto listed = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
+                                     [&](const Profile& p) { return p.Name == name; });
+    if (listed == bench.Profiles.end()) return;
+    const Profile entry = *listed;
+    n = static_cast<int>(listed - bench.Profiles.begin()) + 1;
     bench.OpenProfile.CurrentNumber = static_cast<int16_t>(n);
     bench.ImgThumbnail1.ClearSelection();
     bench.ImgThumbnail1.Select(n);

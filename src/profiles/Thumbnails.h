@@ -64,6 +64,8 @@ void RefreshThumbnails(Workbench& bench);
 
 // A click on thumbnail n: asks about unsaved changes (Cancel leaves everything as it was), selects
 // the thumbnail, opens list entry n - 1, sets chkActive from the entry and enables the editor tools.
+// When answering Yes saved the open profile and so rebuilt the list, the clicked profile is opened by
+// its name, wherever the rebuilt list holds it.
 void ThumbnailClick(Workbench& bench, int n);
 
 // The mouse is over thumbnail n (0: over none): the tool tip becomes that profile's name.

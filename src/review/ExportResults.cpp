@@ -1,13 +1,17 @@
 // Exporting results. Result files are taken in file-name order. A form's box fields follow its
 // profile's box order when that profile is loaded, else the result file's own order; the CSV header
-// holds every box name met, in order of first appearance (names compared without regard to letter
-// case), and a form without a given box leaves its field empty. JSON objects carry only their own
-// boxes, with the marks and the two numbers as JSON numbers.
+// holds every box name met, in order of first appearance (names that differ only in letter case are
+// different boxes), and a form without a given box leaves its field empty. A CSV text that a
+// spreadsheet program would run as a formula is quoted so that it stays text. JSON objects carry
+// only their own boxes, with the marks and the two numbers as JSON numbers.
 #include "review/ExportResults.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <ostream>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -35,25 +39,48 @@ Record RecordOf(const Workbench& bench, const std::filesystem::path& file) {
     record.profile = result.RootAttribute("Profile");
     record.confidence = result.RootAttribute("Confidence");
     record.reviewed = result.RootAttribute("Reviewed");
-    ReviewMarkTable marks;
-    for (auto& [name, checked] : result.Marks()) marks.Add(name, checked);
+    const std::vector<std::pair<std::string, std::string>> marks = result.Marks();
     const auto profile = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
                                       [&](const Profile& p) { return p.Name == record.profile; });
     if (profile == bench.Profiles.end()) {
-        record.marks = marks.Entries();
+        record.marks = marks;
     } else {
+        // Each box takes the mark of its own name, or else of its name in other letter case; a
+        // mark serves one box only, so boxes whose names differ only in case keep their own marks.
+        std::vector<bool> used(marks.size(), false);
+        const auto take = [&](const std::string& name, bool exact) -> const std::string* {
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                if (!used[i] && (exact ? marks[i].first == name : FoldName(marks[i].first) == FoldName(name))) {
+                    used[i] = true;
+                    return &marks[i].second;
+                }
+            return nullptr;
+        };
         for (const OmrBox& box : profile->Boxes) {
-            const std::string* checked = marks.Find(box.Name);
+            const std::string* checked = take(box.Name, true);
+            if (!checked) checked = take(box.Name, false);
             if (checked) record.marks.emplace_back(box.Name, *checked);
         }
     }
-    for (auto& mark : record.marks) mark.second = mark.second == "1" ? "1" : "0";
+    for (auto& mark : record.marks)
+        if (mark.second != "1") mark.second.assign(1, '0');
     return record;
 }
 
+// A text a spreadsheet program would take for a formula: one beginning with "=", "+", "-", "@", a tab
+// or a carriage return, unless it is a plain number.
+bool ReadsAsFormula(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return false;
+    const std::size_t digits = text.find_first_not_of("0123456789.", 1);
+    return !(digits == std::string::npos && text.size() > 1 && (text[0] == '+' || text[0] == '-'));
+}
+
+// RFC 4180 quoting; a text that would read as a formula is kept text by a leading apostrophe,
+// inside quotes, as spreadsheet programs expect.
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
+    const bool formula = ReadsAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : text) quoted += (c == '"') ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
@@ -88,21 +115,20 @@ std::string JsonNumber(const std::string& text) {
 
 void WriteCsv(const std::vector<Record>& records, std::ostream& out) {
     std::vector<std::string> columns;
-    ReviewMarkTable seen;
+    std::set<std::string> seen;  // names exactly as written: letter case tells boxes apart
     for (const Record& r : records)
         for (const auto& mark : r.marks)
-            if (seen.Add(mark.first, {})) columns.push_back(mark.first);
+            if (seen.insert(mark.first).second) columns.push_back(mark.first);
     out << "form,image,profile,confidence,reviewed";
     for (const std::string& c : columns) out << ',' << CsvField(c);
     out << "\r\n";
     for (const Record& r : records) {
         out << CsvField(r.form) << ',' << CsvField(r.image) << ',' << CsvField(r.profile) << ','
             << CsvField(r.confidence) << ',' << CsvField(r.reviewed);
-        ReviewMarkTable marks;
-        for (const auto& mark : r.marks) marks.Add(mark.first, mark.second);
+        const std::map<std::string, std::string> marks(r.marks.begin(), r.marks.end());
         for (const std::string& c : columns) {
-            const std::string* value = marks.Find(c);
-            out << ',' << (value ? *value : std::string());
+            const auto value = marks.find(c);
+            out << ',' << (value != marks.end() ? value->second : std::string());
         }
         out << "\r\n";
     }

@@ -14,19 +14,15 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/AppSettings.h"
-#include "app/Numbers.h"
-#include "app/SettingsStore.h"
-#include "app/Version.h"
-#include "app/WorkFolders.h"
 
 namespace tallyfox {
 
-// A 915 × 915 twip picture (61 pixels at the usual 15 twips per pixel) showing one box outline.
+// A picture showing one box outline at one screen pixel per image pixel, large enough for the
+// largest size the bars reach.
 class BoxPreview : public QWidget {
 public:
     explicit BoxPreview(QWidget* parent) : QWidget(parent) {
-        setFixedSize(61, 61);
+        setFixedSize(SettingsForm::kSizeMaximum + 8, SettingsForm::kSizeMaximum + 8);
         setAutoFillBackground(false);
     }
     void SetRect(double x1, double y1, double x2, double y2) {
@@ -101,10 +97,11 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
 
     auto* fraBox = new QGroupBox("Box Size", this);
     fraBox->setObjectName("fraBox");
-    hScroll1_ = MakeScrollBar(Qt::Horizontal, 10, 50, 16, "HScroll1", fraBox);
-    vScroll1_ = MakeScrollBar(Qt::Vertical, 10, 50, 10, "VScroll1", fraBox);
-    hScroll2_ = MakeScrollBar(Qt::Horizontal, 10, 50, 38, "HScroll2", fraBox);
-    vScroll2_ = MakeScrollBar(Qt::Vertical, 10, 50, 10, "VScroll2", fraBox);
+    constexpr int lo = SettingsForm::kSizeMinimum, hi = SettingsForm::kSizeMaximum;
+    hScroll1_ = MakeScrollBar(Qt::Horizontal, lo, hi, 16, "HScroll1", fraBox);
+    vScroll1_ = MakeScrollBar(Qt::Vertical, lo, hi, 10, "VScroll1", fraBox);
+    hScroll2_ = MakeScrollBar(Qt::Horizontal, lo, hi, 38, "HScroll2", fraBox);
+    vScroll2_ = MakeScrollBar(Qt::Vertical, lo, hi, 10, "VScroll2", fraBox);
     picture1_ = new BoxPreview(fraBox);
     picture1_->setObjectName("Picture1");
     picture2_ = new BoxPreview(fraBox);
@@ -139,7 +136,8 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
         "Fill Threshold Percentage - The level at which a box is considered filled. Default = 8.", "Label3",
         fraProcess);
     label3->setWordWrap(true);
-    hScroll3_ = MakeScrollBar(Qt::Horizontal, 1, 100, 1, "HScroll3", fraProcess);
+    hScroll3_ = MakeScrollBar(Qt::Horizontal, SettingsForm::kThresholdMinimum, SettingsForm::kThresholdMaximum, 1,
+                              "HScroll3", fraProcess);
     lblThreshold_ = MakeLabel("8", "lblThreshold", fraProcess);
     lblThreshold_->setMinimumWidth(30);
     auto* processLayout = new QGridLayout(fraProcess);
@@ -166,12 +164,18 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     layout->addLayout(buttons);
     setMinimumWidth(560);
 
-    connect(hScroll1_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMinWidth);
-    connect(vScroll1_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMinHeight);
-    connect(hScroll2_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMaxWidth);
-    connect(vScroll2_, &QScrollBar::valueChanged, this, &SettingsDialog::OnMaxHeight);
-    connect(hScroll3_, &QScrollBar::valueChanged, this,
-            [this](int value) { lblThreshold_->setText(QString::number(value)); });
+    const auto sizeBar = [this](QScrollBar* bar, SettingsForm::Size size) {
+        connect(bar, &QScrollBar::valueChanged, this, [this, size](int value) { OnSize(size, value); });
+    };
+    sizeBar(hScroll1_, SettingsForm::MinWidth);
+    sizeBar(vScroll1_, SettingsForm::MinHeight);
+    sizeBar(hScroll2_, SettingsForm::MaxWidth);
+    sizeBar(vScroll2_, SettingsForm::MaxHeight);
+    connect(hScroll3_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (loading_) return;
+        form_.SetThreshold(value);
+        lblThreshold_->setText(QString::number(form_.Threshold()));
+    });
     connect(cmdReset_, &QPushButton::clicked, this, &SettingsDialog::ResetToDefault);
     connect(cmdOK_, &QPushButton::clicked, this, &SettingsDialog::Save);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -190,166 +194,60 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
 QString SettingsDialog::ChosenFolder() const { return dir1_->text(); }
 void SettingsDialog::SetChosenFolder(const QString& folder) { dir1_->setText(folder); }
 
-void SettingsDialog::Store(const char* key, const std::string& value) {
-    WriteSetting(store_, kProductName, kSettingsSection, key, value);
+void SettingsDialog::Load() {
+    lblDirInfo_->setText(QString::fromStdString(SettingsForm::DirInfoText()));
+    lblBoxInfo_->setText(QString::fromStdString(SettingsForm::BoxInfoText()));
+    form_.Load(store_, settings_, [this] { return proposeFolder_().toStdString(); });
+    dir1_->setText(QString::fromStdString(form_.Folder()));
+    chkProcessSingle_->setChecked(form_.ProcessSingle());
+    chkDisplayDuringProcess_->setChecked(form_.DisplayDuringProcess());
+    ShowForm();
 }
 
-void SettingsDialog::Load() {
-    lblDirInfo_->setText(
-        "Please select a suitable working folder for your application. "
-        "The required sub-folders will be automatically created within the selected working folder.");
-    lblBoxInfo_->setText(
-        "This box size is used for Profiling only. "
-        "You may choose to vary the box size that best fits a profile you wish to create. "
-        "You are free to change this for every new profile. "
-        "Once a profile is created, the size(s) information here becomes irrelevant since "
-        "it is not used during recognition of filled images. "
-        "Effectively, this gives you the capability to create profiles with different box sizes.");
-
-    if (settings_.WorkDir.empty()) {
-        // First start: propose a folder of the user's own rather than wherever the program was
-        // started from, and make that one folder so the sub-folders can be created in it.
-        const QString proposed = proposeFolder_();
-        QDir().mkpath(proposed);
-        settings_.WorkDir = proposed.toStdString();
-        Store("WorkDir", settings_.WorkDir);
-    }
-    std::string stored = ReadSetting(store_, kProductName, kSettingsSection, "WorkDir");
-    if (stored.empty()) stored = settings_.WorkDir;  // a store that refuses writes
-    dir1_->setText(QString::fromStdString(stored));
-
-    auto readSize = [&](const char* key, double fallback) {
-        double value = ReadLeadingNumber(ReadSetting(store_, kProductName, kSettingsSection, key));
-        if (value == 0) {
-            value = fallback;
-            Store(key, std::to_string(static_cast<int>(fallback)));
-        }
-        return value;
-    };
-    minW_ = readSize("BoxMinWidth", kDefaultBoxMinWidth);
-    maxW_ = readSize("BoxMaxWidth", kDefaultBoxMaxWidth);
-    minH_ = readSize("BoxMinHeight", kDefaultBoxMinHeight);
-    maxH_ = readSize("BoxMaxHeight", kDefaultBoxMaxHeight);
-
-    try {
-        settings_.FillThreshold = SettingNumber(ReadSetting(store_, kProductName, kSettingsSection, "FillThreshold"));
-    } catch (...) {
-        // A stored threshold beyond 16 bits cannot be shown; keep the one in use.
-    }
-    hScroll3_->setValue(settings_.FillThreshold);
-    lblThreshold_->setText(QString::number(settings_.FillThreshold));
-
-    chkProcessSingle_->setChecked(settings_.ProcessSingle);
-    chkDisplayDuringProcess_->setChecked(settings_.DisplayDuringProcess);
-
-    x1_ = (picture1_->width() - minW_) / 2;
-    y1_ = (picture1_->height() - minH_) / 2;
-    x2_ = x1_ + minW_;
-    y2_ = y1_ + minH_;
-    x1b_ = (picture2_->width() - maxW_) / 2;
-    y1b_ = (picture2_->height() - maxH_) / 2;
-    x2b_ = x1b_ + maxW_;
-    y2b_ = y1b_ + maxH_;
-
-    auto toInt = [](double v) {
-        try {
-            return static_cast<int>(RoundToInt16(v));
-        } catch (...) {
-            return v < 0 ? -32768 : 32767;
-        }
+void SettingsDialog::ShowForm() {
+    const auto show = [](QScrollBar* bar, const ScrollBarState& state) {
+        bar->setRange(state.minimum, state.maximum);
+        bar->setValue(state.value);
     };
     loading_ = true;
-    hScroll1_->setMaximum(toInt(maxW_));
-    vScroll1_->setMaximum(toInt(maxH_));
-    hScroll2_->setMinimum(toInt(minW_));
-    vScroll2_->setMinimum(toInt(minH_));
-    hScroll1_->setValue(toInt(minW_));
-    vScroll1_->setValue(toInt(minH_));
-    hScroll2_->setValue(toInt(maxW_));
-    vScroll2_->setValue(toInt(maxH_));
+    show(hScroll1_, form_.Bar(SettingsForm::MinWidth));
+    show(vScroll1_, form_.Bar(SettingsForm::MinHeight));
+    show(hScroll2_, form_.Bar(SettingsForm::MaxWidth));
+    show(vScroll2_, form_.Bar(SettingsForm::MaxHeight));
+    show(hScroll3_, form_.ThresholdBar());
     loading_ = false;
+    lblThreshold_->setText(QString::number(form_.Threshold()));
     DrawPreviews();
 }
 
 void SettingsDialog::DrawPreviews() {
-    picture1_->SetRect(x1_, y1_, x2_, y2_);
-    picture2_->SetRect(x1b_, y1b_, x2b_, y2b_);
-    lblSize_->setText(QString("(%1,%2) - (%3,%4)")
-                          .arg(hScroll1_->value())
-                          .arg(vScroll1_->value())
-                          .arg(hScroll2_->value())
-                          .arg(vScroll2_->value()));
+    // Each preview shows its box centred, one screen pixel per image pixel.
+    const auto draw = [](BoxPreview* picture, double w, double h) {
+        const double x1 = (picture->width() - w) / 2;
+        const double y1 = (picture->height() - h) / 2;
+        picture->SetRect(x1, y1, x1 + w, y1 + h);
+    };
+    draw(picture1_, form_.Value(SettingsForm::MinWidth), form_.Value(SettingsForm::MinHeight));
+    draw(picture2_, form_.Value(SettingsForm::MaxWidth), form_.Value(SettingsForm::MaxHeight));
+    lblSize_->setText(QString::fromStdString(form_.SizeText()));
 }
 
-void SettingsDialog::OnMinWidth(int value) {
+void SettingsDialog::OnSize(SettingsForm::Size size, int value) {
     if (loading_) return;
-    x1_ = (picture1_->width() - value) / 2.0;
-    x2_ = x1_ + value;
-    hScroll2_->setMinimum(value);
-    DrawPreviews();
-}
-
-void SettingsDialog::OnMinHeight(int value) {
-    if (loading_) return;
-    y1_ = (picture1_->height() - value) / 2.0;
-    y2_ = y1_ + value;
-    vScroll2_->setMinimum(value);
-    DrawPreviews();
-}
-
-void SettingsDialog::OnMaxWidth(int value) {
-    if (loading_) return;
-    x1b_ = (picture2_->width() - value) / 2.0;
-    x2b_ = x1b_ + value;
-    DrawPreviews();
-    hScroll1_->setMaximum(value);
-}
-
-void SettingsDialog::OnMaxHeight(int value) {
-    if (loading_) return;
-    y1b_ = (picture2_->height() - value) / 2.0;
-    y2b_ = y1b_ + value;
-    DrawPreviews();
-    vScroll1_->setMaximum(value);
+    form_.SetSize(size, value);
+    ShowForm();
 }
 
 void SettingsDialog::ResetToDefault() {
-    loading_ = true;
-    minW_ = kDefaultBoxMinWidth;
-    maxW_ = kDefaultBoxMaxWidth;
-    minH_ = kDefaultBoxMinHeight;
-    maxH_ = kDefaultBoxMaxHeight;
-    hScroll1_->setMaximum(kDefaultBoxMaxWidth);
-    vScroll1_->setMaximum(kDefaultBoxMaxHeight);
-    hScroll2_->setMinimum(kDefaultBoxMinWidth);
-    vScroll2_->setMinimum(kDefaultBoxMinHeight);
-    loading_ = false;
-    hScroll1_->setValue(kDefaultBoxMinWidth);
-    vScroll1_->setValue(kDefaultBoxMinHeight);
-    hScroll2_->setValue(kDefaultBoxMaxWidth);
-    vScroll2_->setValue(kDefaultBoxMaxHeight);
-    DrawPreviews();
+    form_.ResetSizes();
+    ShowForm();
 }
 
 void SettingsDialog::Save() {
-    auto storeNumber = [&](const char* key, int value, int16_t& field) {
-        Store(key, std::to_string(value));
-        field = static_cast<int16_t>(value);
-    };
-    storeNumber("BoxMinWidth", hScroll1_->value(), settings_.BoxMinWidth);
-    storeNumber("BoxMaxWidth", hScroll2_->value(), settings_.BoxMaxWidth);
-    storeNumber("BoxMinHeight", vScroll1_->value(), settings_.BoxMinHeight);
-    storeNumber("BoxMaxHeight", vScroll2_->value(), settings_.BoxMaxHeight);
-    storeNumber("FillThreshold", hScroll3_->value(), settings_.FillThreshold);
-
-    settings_.ProcessSingle = chkProcessSingle_->isChecked();
-    Store("ProcessSingle", settings_.ProcessSingle ? "1" : "0");
-    settings_.DisplayDuringProcess = chkDisplayDuringProcess_->isChecked();
-    Store("DisplayDuringProcess", settings_.DisplayDuringProcess ? "1" : "0");
-
-    const std::string chosen = dir1_->text().toStdString();
-    if (CreateWorkFolders(chosen, prompter_)) settings_.WorkDir = chosen;
-    Store("WorkDir", settings_.WorkDir);
+    form_.SetFolder(dir1_->text().toStdString());
+    form_.SetProcessSingle(chkProcessSingle_->isChecked());
+    form_.SetDisplayDuringProcess(chkDisplayDuringProcess_->isChecked());
+    form_.Save(store_, settings_, prompter_);
     accept();
 }
 

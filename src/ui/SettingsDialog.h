@@ -1,11 +1,14 @@
 #pragma once
 // frmSettings, "Configuration Settings": the working folder, the range of box sizes profile
 // creation looks for (four coupled scroll bars with previews of the smallest and largest box),
-// the fill threshold and the two processing switches. Save stores them and creates the working
-// sub-folders; Cancel and Escape store nothing.
+// the fill threshold and the two processing switches. The widgets show a SettingsForm, which holds
+// the values and the rules; Save stores them and creates the working sub-folders; Cancel and Escape
+// store nothing and leave the settings in use as they were.
 #include <QDialog>
 
 #include <functional>
+
+#include "app/SettingsForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -34,26 +37,26 @@ public:
     // The folder proposed on a first start: "Tallyfox" in the user's documents folder.
     static QString DefaultWorkFolder();
 
+    // The form's model.
+    const SettingsForm& Form() const { return form_; }
+
 private:
     void Load();
+    // Sets the bars, labels and previews from the form (the loading flag keeps the bars' change
+    // handlers idle meanwhile).
+    void ShowForm();
     void DrawPreviews();
-    void OnMinWidth(int value);
-    void OnMinHeight(int value);
-    void OnMaxWidth(int value);
-    void OnMaxHeight(int value);
+    void OnSize(SettingsForm::Size size, int value);
     void ResetToDefault();
     void Save();
     void Browse();
-    void Store(const char* key, const std::string& value);
 
     SettingsStore& store_;
     AppSettings& settings_;
     Prompter& prompter_;
     std::function<QString()> proposeFolder_;
+    SettingsForm form_;
     bool loading_ = false;
-    double minW_ = 0, maxW_ = 0, minH_ = 0, maxH_ = 0;
-    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-    double x1b_ = 0, y1b_ = 0, x2b_ = 0, y2b_ = 0;
 
     QLineEdit* dir1_;
     QPushButton* browse_;

@@ -94,6 +94,29 @@ TEST_F(BatchCommandsTest, ExportWritesOneRecordPerResultInCsvOrJson) {
     EXPECT_NE(broken.out.find("b,b.tif"), std::string::npos);
 }
 
+TEST_F(BatchCommandsTest, ExportKeepsFormulasTextAndBoxesOfOtherLetterCaseApart) {
+    WriteFileText(work / "Profiles" / "Old.Tfp",
+                  "<Tallyfox Profile=\"Old\" Image=\"x.tif\" DPI_X=\"300\" DPI_Y=\"300\" Active=\"1\"><OMRs Count=\"2\">"
+                  "<OMR ID=\"1\" L=\"1\" T=\"30\" R=\"20\" B=\"10\" Name=\"Q1\"/>"
+                  "<OMR ID=\"2\" L=\"40\" T=\"30\" R=\"60\" B=\"10\" Name=\"q1\"/></OMRs></Tallyfox>");
+    WriteFileText(work / "ProcessOut" / "a.xml",
+                  "<Tallyfox Profile=\"Old\" Image=\"=HYPERLINK(&quot;http://x&quot;)\" Reviewed=\"1\" Confidence=\"90\">"
+                  "<OMRs Count=\"2\"><OMR Name=\"q1\" Shift=\"0,0\" Checked=\"1\"/>"
+                  "<OMR Name=\"Q1\" Shift=\"0,0\" Checked=\"0\"/></OMRs></Tallyfox>");
+    WriteFileText(work / "ProcessOut" / "b.xml",
+                  "<Tallyfox Profile=\"Gone\" Image=\"b.tif\" Reviewed=\"0\" Confidence=\"-5\"><OMRs Count=\"4\">"
+                  "<OMR Name=\"=1+2\" Shift=\"0,0\" Checked=\"1\"/><OMR Name=\"+A1\" Shift=\"0,0\" Checked=\"1\"/>"
+                  "<OMR Name=\"-x\" Shift=\"0,0\" Checked=\"0\"/><OMR Name=\"@me\" Shift=\"0,0\" Checked=\"1\"/>"
+                  "</OMRs></Tallyfox>");
+    const CliRun csv = Run({"export", "--workdir", work.string()});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    for (const char* field : {",\"'=HYPERLINK(\"\"http://x\"\")\",", ",Q1,q1,", ",\"'=1+2\",\"'+A1\",\"'-x\",\"'@me\"",
+                              ",-5,"})
+        EXPECT_NE(csv.out.find(field), std::string::npos) << field << "\n" << csv.out;
+    // Each of Q1 and q1 keeps its own mark, whatever the order in the result file.
+    EXPECT_NE(csv.out.find(",0,1,,,,\r\n"), std::string::npos) << csv.out;
+}
+
 // Parses the CSV the export prints (no quoted fields expected here).
 std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;

@@ -83,3 +83,41 @@ TEST_F(BoxTable, LabelEditRenamesTheEditedBox) {
     EXPECT_EQ(bench.OpenProfile.Boxes[3].Name, "Third");
     EXPECT_EQ(bench.OpenProfile.Boxes[2].Name, "Q2 \"yes\" <a>");
 }
+
+TEST_F(BoxTable, NamesAreUniqueIgnoringLetterCase) {
+    // As a profile reads after one of four boxes was deleted and it was saved: IDs 1..3, the last
+    // box still named after its old slot 4.
+    Open(BuildBoxListText(3, {{1, 100, 90, 140, 50, "Un-named-1"},
+                              {2, 200, 90, 240, 50, "Q2"},
+                              {3, 300, 90, 340, 50, "un-named-4"}}),
+         3);
+
+    // A new box in slot 4 does not take the name of box 3.
+    EditorToolClick(bench, "Add");
+    bench.ImgEdit1.PointerPress({100, 300}, 1, 0);
+    bench.ImgEdit1.PointerMove({140, 340});
+    bench.ImgEdit1.PointerRelease({140, 340}, 1, 0);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"OMR1:Un-named-1", "OMR2:Q2", "OMR3:un-named-4", "OMR4:Un-named-5"}));
+    EXPECT_EQ(bench.OpenProfile.Boxes[4].Name, "Un-named-5");
+
+    // Renaming box 1 to another box's name in other letters is refused; the box keeps its name.
+    bench.OpenProfile.Modified = false;
+    const struct { int item; const char* name; bool taken; const char* listed; } cases[] = {
+        {0, "q2", true, "Un-named-1"}, {0, "UN-NAMED-5", true, "Un-named-1"},
+        {1, "q2", false, "q2"},        {0, "Q3", false, "Q3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.shown.clear();
+        const std::string before = bench.OpenProfile.Boxes[c.item + 1].Name;
+        bench.lvwSettings.UserEditLabel(c.item, c.name);
+        EXPECT_EQ(bench.lvwSettings.Item(c.item).Text, c.listed);
+        EXPECT_EQ(bench.OpenProfile.Boxes[c.item + 1].Name, c.taken ? before : std::string(c.name));
+        ASSERT_EQ(prompter.shown.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_NE(prompter.shown[0].text.find("\"" + std::string(c.name) + "\" is already used"), std::string::npos);
+        }
+        EXPECT_EQ(bench.OpenProfile.Modified, !c.taken);
+        bench.OpenProfile.Modified = false;
+    }
+}

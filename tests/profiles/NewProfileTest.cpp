@@ -25,14 +25,15 @@ InkPicture PictureOfForm(const GeneratedForm& form) {
 }
 
 struct NewCommand : StoreFixture {
-    NewCommand() {
+    NewCommand() { form = GenerateBlankForm(FormOfTwelveBoxes()); }
+    static FormOptions FormOfTwelveBoxes() {
         FormOptions options;
         options.width = 1240;
         options.height = 900;
         options.boxes = 12;
         options.dpi = 200;
         options.table = false;
-        form = GenerateBlankForm(options);
+        return options;
     }
     // Runs the New command answering the dialogs with Profiles/<name>.Tfp and `image`.
     void Create(const std::string& name, const std::filesystem::path& image) {
@@ -90,10 +91,39 @@ TEST_F(NewCommand, WritesTheProfileAtOnceAndLeavesItOpen) {
     EXPECT_TRUE(bench.MainToolbar.Enabled("FitWidth"));
     EXPECT_TRUE(bench.CfgToolbar.Enabled("Add"));
 
-    // chkActive was never checked: saving right away makes the new profile inactive.
-    ASSERT_FALSE(bench.chkActive.Checked());
+    // The new profile is active and the box says so: saving right away keeps it active; unchecked
+    // and saved it becomes inactive, and the next new profile is active again.
+    EXPECT_TRUE(bench.chkActive.Enabled());
+    EXPECT_TRUE(bench.chkActive.Checked());
+    ASSERT_TRUE(SaveProfile(bench));
+    EXPECT_EQ(ReadProfileFile(ProfilePath("Survey")).RootAttribute("Active"), "1");
+    bench.chkActive.UserSetChecked(false);
     ASSERT_TRUE(SaveProfile(bench));
     EXPECT_EQ(ReadProfileFile(ProfilePath("Survey")).RootAttribute("Active"), "0");
+    Create("Second", image);
+    EXPECT_TRUE(bench.chkActive.Checked());
+    ASSERT_TRUE(SaveProfile(bench));
+    EXPECT_EQ(ReadProfileFile(ProfilePath("Second")).RootAttribute("Active"), "1");
+}
+
+TEST_F(NewCommand, UsesTheBoxSizesInUseAtTheNewCommand) {
+    // Boxes larger than the default largest size, and the sizes raised after the window loaded (its
+    // span limits came from the old sizes): New finds what it finds after a restart with them.
+    FormOptions options = FormOfTwelveBoxes();
+    options.innerSize = 44;
+    options.lineWidths = {1};
+    const auto image = ImagePath("big boxes.tif");
+    WriteGroup4Tiff(GenerateBlankForm(options), image, 200);
+    bench.settings.BoxMaxWidth = 60;
+    bench.settings.BoxMaxHeight = 60;
+    Create("Changed", image);
+    ASSERT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+    EXPECT_GT(ReadProfileEntry(ProfilePath("Changed")).Boxes.size(), 0u);
+
+    bench.BoxSpanLimitX = 66;  // as the window derives them when it loads with these sizes
+    bench.BoxSpanLimitY = 66;
+    Create("Restarted", image);
+    EXPECT_EQ(OmrsText("Changed"), OmrsText("Restarted"));
 }
 
 TEST_F(NewCommand, EveryFormatOfTheFormGivesTheSameBoxes) {

@@ -50,6 +50,27 @@ TEST_F(ProfileList, NamesComeFromFileNamesInNameOrderWithTheirCounts) {
     EXPECT_EQ(ProfileFilePath(bench, "Bravo"), bench.folders.Profiles / "Bravo.TFP");
 }
 
+TEST_F(ProfileList, BoxNamesSharedByTwoBoxesAreToldOnceWithTheProfile) {
+    std::vector<BoxListItem> boxes = Boxes(5);
+    boxes[1].Name = "Q1";
+    boxes[3].Name = "q1";
+    boxes[4].Name = boxes[0].Name;
+    WriteProfile("Survey", "/forms/s.tif", boxes);
+    WriteProfile("Clean", "/forms/c.tif", Boxes(3));
+    EXPECT_TRUE(LoadProfiles(bench));
+    ASSERT_EQ(bench.Profiles.size(), 2u);  // the profile is listed all the same
+    const std::string text = "The profile Survey has box names that occur more than once (letter case is not told "
+                             "apart): \"" + boxes[0].Name + "\", \"Q1\". Open it and give each of those boxes a name "
+                             "of its own.";
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{text});
+    EXPECT_TRUE(Logged("LoadProfiles: " + text));
+
+    // A rebuild (after a save, say) logs it again but does not show it again.
+    prompter.shown.clear();
+    EXPECT_TRUE(LoadProfiles(bench));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(ProfileList, BrokenFileStopsTheListAndCannotBeOpened) {
     const struct {
         const char* what;
@@ -300,6 +321,8 @@ TEST_F(ProfileList, CheckingActiveCountsOnlyProfilesNotListedAsActive) {
     WriteProfile("A", "/a.tif", Boxes(1), true);
     WriteProfile("B", "/b.tif", Boxes(1), false);
     ASSERT_TRUE(LoadProfiles(bench));
+    bench.OpenProfile.FilePath = ProfilePath("A");
+    ASSERT_TRUE(LoadProfile(bench));
     const struct {
         int16_t currentNumber;
         bool checked;
@@ -311,6 +334,17 @@ TEST_F(ProfileList, CheckingActiveCountsOnlyProfilesNotListedAsActive) {
         ActiveCheckChanged(bench, c.checked);
         EXPECT_EQ(bench.ActiveCount, c.count) << c.currentNumber << " " << c.checked;
     }
+
+    // With no profile open the box is unchecked and disabled, and nothing raises the count.
+    CloseOpenProfile(bench);
+    EXPECT_FALSE(bench.chkActive.Enabled());
+    EXPECT_FALSE(bench.chkActive.Checked());
+    bench.ActiveCount = 1;
+    bench.chkActive.onUserChanged = [this](bool checked) { ActiveCheckChanged(bench, checked); };
+    bench.chkActive.UserSetChecked(true);
+    ActiveCheckChanged(bench, true);
+    EXPECT_FALSE(bench.chkActive.Checked());
+    EXPECT_EQ(bench.ActiveCount, 1);
 }
 
 }  // namespace

@@ -138,6 +138,25 @@ TEST_F(Strip, CancellingTheSaveQuestionKeepsTheOpenProfile) {
     EXPECT_EQ(bench.lvwSettings.Count(), 1);
 }
 
+TEST_F(Strip, SavingOnTheQuestionStillOpensTheClickedProfile) {
+    ThreeProfiles();
+    RefreshThumbnails(bench);
+    // A profile made since the list was built, modified; it sorts in front of the others.
+    WriteProfile("0 New", ImagePath("b.png"), Boxes(4));
+    bench.OpenProfile.FilePath = ProfilePath("0 New");
+    ASSERT_TRUE(LoadProfile(bench));
+    bench.OpenProfile.Modified = true;
+    prompter.answers = {PromptAnswer::Yes};
+    ThumbnailClick(bench, 2);  // B
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    ASSERT_EQ(bench.Profiles.size(), 4u);
+    EXPECT_EQ(bench.OpenProfile.FilePath, ProfilePath("B"));
+    EXPECT_EQ(bench.lvwSettings.Count(), 2);
+    EXPECT_EQ(bench.OpenProfile.CurrentNumber, 3);
+    EXPECT_EQ(bench.ImgThumbnail1.Selected(), 3);
+    EXPECT_TRUE(bench.chkActive.Checked());
+}
+
 TEST_F(Strip, RebuildingLeavesTheOpenProfilesCopyAlone) {
     ThreeProfiles();
     RefreshThumbnails(bench);

@@ -162,6 +162,24 @@ private slots:
         QVERIFY(!f.window->isVisible());
     }
 
+    void aDuplicateNameTypedIntoTheBoxListIsRefused() {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.New("Survey", 7);
+        ListView* list = f.window->BoxList();
+        QVERIFY(list->topLevelItemCount() >= 2);
+        const QString second = list->topLevelItem(1)->text(0);
+        list->topLevelItem(0)->setText(0, second.toLower());  // what the in-place editor commits
+        QCOMPARE(list->topLevelItem(0)->text(0), QString("Un-named-1"));
+        QCOMPARE(f.bench.lvwSettings.Item(0).Text, std::string("Un-named-1"));
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(!f.bench.OpenProfile.Modified);
+        list->topLevelItem(0)->setText(0, "Q1");
+        QCOMPARE(f.bench.OpenProfile.Boxes[1].Name, std::string("Q1"));
+        QVERIFY(f.bench.OpenProfile.Modified);
+    }
+
     void aPlacementThatFailsIsSkipped() {
         Fixture f;
         f.window->show();

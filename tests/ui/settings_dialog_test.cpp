@@ -131,6 +131,40 @@ private slots:
         QCOMPARE(QString::fromStdString(o.settings.WorkDir), QString("/old"));
     }
 
+    void aStoreThatRefusesWritesKeepsTheSettingsInUse() {
+        test::TempDir dir;
+        Open o;
+        o.store.refuseWrites = true;
+        o.settings.WorkDir = dir.str();
+        o.settings.FillThreshold = 12;
+        o.Show();
+        QCOMPARE(o.Label("lblThreshold"), QString("12"));
+        QCOMPARE(o.Bar("HScroll3")->value(), 12);
+        QCOMPARE(o.dialog->ChosenFolder(), QString::fromStdString(dir.str()));
+        o.Click("cmdOK");
+        QCOMPARE(int(o.settings.FillThreshold), 12);
+        QCOMPARE(int(o.settings.BoxMaxWidth), 38);
+        QCOMPARE(o.settings.WorkDir, dir.str());
+    }
+
+    void barsReachTheWholeRangeAndKeepAStoredSizeBeyondIt() {
+        test::TempDir dir;
+        Open o;
+        o.settings.WorkDir = dir.str();
+        o.store.Set("BoxMaxWidth", "200");
+        o.Show();
+        QCOMPARE(o.Bar("HScroll1")->minimum(), 6);
+        QCOMPARE(o.Bar("VScroll2")->maximum(), 120);
+        QCOMPARE(o.Bar("HScroll2")->value(), 120);
+        QCOMPARE(o.Label("lblSize"), QString("(16,16) - (200,34)"));
+        QVERIFY(o.Label("lblBoxInfo").contains("200 dpi"));
+        o.Bar("VScroll2")->setValue(90);
+        o.Click("cmdOK");
+        QCOMPARE(QString::fromStdString(o.store.Get("BoxMaxWidth")), QString("200"));
+        QCOMPARE(QString::fromStdString(o.store.Get("BoxMaxHeight")), QString("90"));
+        QCOMPARE(int(o.settings.BoxMaxWidth), 200);
+    }
+
     void escapeAndCancelStoreNothing() {
         for (bool escape : {true, false}) {
             Open o;
@@ -146,6 +180,7 @@ private slots:
             QCOMPARE(o.dialog->result(), int(QDialog::Rejected));
             QVERIFY(!o.dialog->isVisible());
             QCOMPARE(o.store.writes, writes);
+            QCOMPARE(int(o.settings.BoxMaxWidth), 38);
         }
     }
 };

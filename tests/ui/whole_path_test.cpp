@@ -124,18 +124,18 @@ private slots:
         QCOMPARE(boxes->topLevelItemCount(), 44);
         QCOMPARE(boxes->topLevelItem(0)->text(0), QString("Un-named-1"));
         QCOMPARE(boxes->topLevelItem(43)->text(0), QString("Un-named-44"));
-        QVERIFY(!active->isEnabled());
+        QVERIFY(active->isEnabled());
+        QVERIFY(active->isChecked());
 
-        // Saved at once, the new profile is listed inactive; opened from its thumbnail, ticked, saved.
+        // Saved at once, the new profile is listed active; opened from its thumbnail, it shows so.
         f.Trigger("Save");
-        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:0"));
+        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
         QCOMPARE(strip->count(), 1);
         QCOMPARE(strip->item(0)->text(), QString("Profile 1 of 1"));
         QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(0)).center());
         QCOMPARE(f.Panel("Message"), QString("Profile [survey], Image [survey.tif]"));
         QVERIFY(active->isEnabled());
-        QVERIFY(!active->isChecked());
-        active->click();
+        QVERIFY(active->isChecked());
         f.Trigger("Save");
         QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
         QVERIFY(test::ReadFileText(dirs.Profiles / "survey.Tfp").find("Active=\"1\"") != std::string::npos);
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(LogLines(dirs.Log / "TallyfoxBoxes-Profile-20240131.Log"),
                  (std::vector<std::string>{"Profiles:0, Active:0", "IdentifyBoxes: 44 OMR Boxes identified",
                                            "GetBoxes: <survey> 44 OMR Boxes Identified.", "Created Profile: survey",
-                                           "Saved Profile: survey", "Loaded Profile: survey.Tfp", "Profiles:1, Active:0",
+                                           "Saved Profile: survey", "Loaded Profile: survey.Tfp", "Profiles:1, Active:1",
                                            "Loaded Profile: survey", "Saved Profile: survey", "Loaded Profile: survey.Tfp",
                                            "Profiles:1, Active:1"}));
         const std::vector<std::string> process = LogLines(dirs.Log / "TallyfoxBoxes-Process-20240131.Log");

@@ -41,7 +41,7 @@ struct WindowFixture : WindowHarness {
     }
 
     // The profile "Survey" from a blank form of `boxes` boxes, as the user makes it: New, Save (which
-    // lists it, unchecked), then opened from its thumbnail, checked active and saved again.
+    // lists it, active), then opened from its thumbnail and saved again.
     void MakeProfile(int boxes = 12) {
         FormOptions options;
         options.width = 1100;
@@ -58,7 +58,6 @@ struct WindowFixture : WindowHarness {
         Trigger("New");
         Trigger("Save");
         MainThumbnailClick(bench, 1);
-        window->ActiveCheck()->click();
         Trigger("Save");
     }
 
