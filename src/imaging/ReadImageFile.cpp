@@ -116,6 +116,10 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         bench.page.ImageDpiX = dpiX;
         bench.page.ImageDpiY = dpiY;
         return true;
+    } catch (const StorageFailure&) {
+        if (bench.RunInProgress) throw;
+        ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());
+        return false;
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());
         return false;
