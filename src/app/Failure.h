@@ -14,6 +14,13 @@ public:
     std::string Description() const { return what(); }
 };
 
+// A file of the program's own (a result, a profile, a working copy) could not be stored: the disk
+// is full, the folder cannot be written. The batch run ends on it instead of moving the image on.
+class StorageFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // The description of the exception in flight (call inside a catch block): a Failure's own
 // text, any other standard exception's what(), or a fixed text for anything else.
 std::string DescribeCurrentException();

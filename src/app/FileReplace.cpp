@@ -1,35 +1,120 @@
+// Replacing a file through a temporary file of a unique name ("<name>.<random>.tmp", created
+// exclusively, so a leftover or a second writer is never overwritten), synced before it is renamed.
 #include "app/FileReplace.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <random>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 
 namespace tallyfox {
 
-void WriteFileReplacing(const std::string& text, const std::filesystem::path& file, const std::string& what) {
+namespace {
+
+std::string RandomTag() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+    std::string tag(8, 'a');
+    for (char& c : tag) c = kLetters[pick(generator)];
+    return tag;
+}
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
-    temporary += ".tmp";
+    temporary += "." + RandomTag() + ".tmp";
+    return temporary;
+}
+
+#ifndef _WIN32
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Opens a new temporary file beside `file` that nobody else has; -1 with errno set otherwise.
+int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryBeside(file);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable. File systems that cannot sync a folder say so with EINVAL;
+// the file is complete in either case, so nothing is reported.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
+}  // namespace
+
+void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
+                        FileSync sync) {
+    std::filesystem::path temporary;
     const auto fail = [&](const std::string& reason) {
         std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw Failure("Cannot write " + what + " " + Utf8FromPath(file) + ": " + reason);
+        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        throw StorageFailure("Cannot write " + what + " " + Utf8FromPath(file) + ": " + reason);
     };
+#ifdef _WIN32
+    (void)sync;
+    temporary = TemporaryBeside(file);
     {
-        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) fail(errno ? std::strerror(errno) : "cannot create the temporary file");
+        if (!out) fail("cannot create the temporary file");
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         out.close();
-        if (!out) fail(errno ? std::strerror(errno) : "the file could not be written completely");
+        if (!out) fail("the file could not be written completely");
     }
+#else
+    const int fd = CreateTemporary(file, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        temporary.clear();
+        fail(ErrnoText(error));
+    }
+    if (!WriteAll(fd, text) || (sync == FileSync::Durable && ::fsync(fd) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        fail(ErrnoText(error));
+    }
+    if (::close(fd) != 0) fail(ErrnoText(errno));
+#endif
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) fail(error.message());
+#ifndef _WIN32
+    if (sync == FileSync::Durable) SyncFolder(file.parent_path());
+#endif
 }
 
 }  // namespace tallyfox

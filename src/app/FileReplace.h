@@ -1,14 +1,23 @@
 #pragma once
-// Replacing a file safely: the new contents go to a temporary file beside it, which is renamed over
-// the old one only once it has been written completely. A crash or a full disk never leaves half a
-// file, and on any failure the old file stays as it was and no temporary file is left behind.
+// Replacing a file safely: the new contents go to a temporary file of a unique name beside it,
+// which is flushed to the disk and only then renamed over the old one, and the folder is synced
+// after the rename. A crash, a power loss or a full disk never leaves half a file or an empty one,
+// two writers never share a temporary file, and on any failure the old file stays as it was and no
+// temporary file is left behind.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tallyfox {
 
+enum class FileSync {
+    Durable,    // synced before the rename, the folder after it (profiles, results, thumbnails)
+    Scratch,    // not synced: working copies that are made again on every use
+};
+
 // Writes `text` to `file` as above; `what` names the file in the failure ("the result file").
-// Throws Failure("Cannot write <what> <path>: <reason>").
-void WriteFileReplacing(const std::string& text, const std::filesystem::path& file, const std::string& what);
+// Throws StorageFailure("Cannot write <what> <path>: <reason>").
+void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
+                        FileSync sync = FileSync::Durable);
 
 }  // namespace tallyfox

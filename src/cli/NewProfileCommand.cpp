@@ -1,14 +1,18 @@
 // The new-profile command: the working folder's workbench, the profile path from the name (a plain
-// file name: no folder separators, so the profile always lands in Profiles), then NewProfile.
+// file name: no folder separators, so the profile always lands in Profiles), a profile of that name
+// kept unless --force is given, then NewProfile.
 #include "cli/NewProfileCommand.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "cli/BatchWorkbench.h"
 #include "profiles/NewProfile.h"
 #include "profiles/ProfileStore.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
@@ -16,7 +20,19 @@ namespace {
 
 struct NewProfileArguments {
     std::string workDir, name, image;
+    bool force = false;
 };
+
+// A profile file of the name in Profiles, the name's letter case ignored (on many file systems
+// that is the same file); empty when there is none.
+std::filesystem::path ExistingProfile(const std::filesystem::path& folder, const std::string& name) {
+    const std::string wanted = FoldName(name + ".Tfp");
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        if (FoldName(Utf8FromPath(it->path().filename())) == wanted) return it->path();
+    return {};
+}
 
 NewProfileArguments Parse(const std::vector<std::string>& args) {
     NewProfileArguments parsed;
@@ -24,6 +40,7 @@ NewProfileArguments Parse(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--workdir") parsed.workDir = FlagValue(args, i);
         else if (a == "--name") parsed.name = FlagValue(args, i);
+        else if (a == "--force") parsed.force = true;
         else if (a.size() > 1 && a.front() == '-') throw CliUsageError("unknown option '" + a + "'");
         else if (!parsed.image.empty()) throw CliUsageError("only one IMAGE can be given");
         else parsed.image = a;
@@ -51,6 +68,16 @@ int RunNewProfileCommand(const std::vector<std::string>& args, const std::string
         Workbench& bench = setup.bench();
         bench.OpenProfile.FilePath = bench.folders.Profiles / PathFromUtf8(parsed.name + ".Tfp");
         bench.OpenProfile.ProfileName = parsed.name;
+        if (const std::filesystem::path existing = ExistingProfile(bench.folders.Profiles, parsed.name); !existing.empty()) {
+            if (!parsed.force) {
+                err << "tallyfox-cli new-profile: the profile " << Utf8FromPath(existing)
+                    << " already exists; give --force to replace it\n";
+                return 1;
+            }
+            // Replaced under its own name, never kept beside a second file of the same name.
+            bench.OpenProfile.FilePath = existing;
+            bench.OpenProfile.ProfileName = Utf8FromPath(existing.stem());
+        }
         bench.CurrentImagePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(parsed.image)));
         NewProfile(bench);
         if (!ProfileIsOpen(bench)) return 1;  // refused or failed; the prompter has printed why

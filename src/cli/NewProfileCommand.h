@@ -9,11 +9,13 @@
 namespace tallyfox {
 
 inline constexpr const char* kNewProfileUsage =
-    "  new-profile [--workdir DIR] --name NAME IMAGE\n"
+    "  new-profile [--workdir DIR] --name NAME [--force] IMAGE\n"
     "                    make the profile DIR/Profiles/NAME.Tfp from the blank form IMAGE and\n"
-    "                    print its number of boxes\n";
+    "                    print its number of boxes; an existing profile of that name is only\n"
+    "                    replaced with --force\n";
 
-// Returns 0 with the box count on `out`, 1 after a failure (on `err`), 2 on a usage error.
+// Returns 0 with the box count on `out`, 1 after a failure or when the profile exists and --force
+// was not given (on `err`), 2 on a usage error.
 int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
                          std::ostream& err);
 

@@ -53,13 +53,20 @@ int RunProcessCommand(const std::vector<std::string>& args, const std::string& s
         if (!LoadProfiles(bench)) return 1;
         ProcessOptions options;
         options.Jobs = parsed.jobs;
-        options.OnFileDone = [&out](const ProcessedFile& file) {
-            out << file.Name << '\t' << (file.Profile.empty() ? "unclassified" : file.Profile) << '\t' << file.Confidence
-                << '\n';
+        bool anyFailed = false;
+        options.OnFileDone = [&out, &anyFailed](const ProcessedFile& file) {
+            const std::string profile =
+                !file.Profile.empty() ? file.Profile : file.LeftInProcessIn ? "not processed" : "unclassified";
+            out << file.Name << '\t' << profile << '\t' << file.Confidence;
+            if (!file.Failure.empty()) out << "\tfailed: " << file.Failure;
+            // Each line as its page ends, so that a script or a watching operator sees it then.
+            out << '\n' << std::flush;
+            anyFailed = anyFailed || !file.Failure.empty();
         };
         const ProcessOutcome outcome = Process(bench, options);
         out.flush();
-        return outcome == ProcessOutcome::Completed || outcome == ProcessOutcome::Interrupted ? 0 : 1;
+        const bool ran = outcome == ProcessOutcome::Completed || outcome == ProcessOutcome::Interrupted;
+        return ran && !anyFailed ? 0 : 1;
     } catch (...) {
         err << "tallyfox-cli process: " << DescribeCurrentException() << '\n';
         return 1;

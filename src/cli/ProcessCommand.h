@@ -1,7 +1,10 @@
 #pragma once
 // tallyfox-cli process: the batch run over the working folder's ProcessIn, with the same result
 // files, moves and process-log lines as the window's Process command, one line per file printed:
-// file name, profile (or "unclassified") and confidence, separated by tabs.
+// file name, profile (or "unclassified", or "not processed" for a file left in ProcessIn unread) and
+// confidence, separated by tabs, and for a file whose page met a failure (its result file was not
+// written, or it was left in ProcessIn) a fourth field "failed: " + what went wrong. Each line is
+// flushed as its page ends.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,8 +16,8 @@ inline constexpr const char* kProcessUsage =
     "                    process every image in DIR/ProcessIn (--single: one image); --jobs N\n"
     "                    reads and classifies up to N pages at once\n";
 
-// Returns 0 after a completed run, 1 when the run could not start or failed (messages on `err`),
-// 2 on a usage error.
+// Returns 0 after a completed run in which no file failed, 1 when the run could not start, failed
+// or left a failed line (messages on `err`), 2 on a usage error.
 int RunProcessCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
                       std::ostream& err);
 

@@ -17,6 +17,7 @@
 #include "detect/Intersections.h"
 #include "detect/LineSegments.h"
 #include "detect/Sorting.h"
+#include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BoxListText.h"
@@ -122,6 +123,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
     const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
     const bool readDirectly = UpperExtension(chosen) == "TIF" && IsAcceptedCompression(bench.ImgAdmin2.Compression());
     const std::filesystem::path file = readDirectly ? chosen : bench.folders.Temp / "temp.tif";
+    RequireReadablePageSize(file, ImageKind::Tif);
     page.ImageHandle = DecodeImage(file, ImageKind::Tif);
 
     FIBITMAP* dib = page.ImageHandle.get();

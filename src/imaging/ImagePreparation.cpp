@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "app/Failure.h"
+#include "app/FileReplace.h"
 #include "app/Paths.h"
 #include "imaging/TiffInspection.h"
 
@@ -119,17 +122,20 @@ void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file
     TakeLastTiffError();
     if (!bitmap || FreeImage_GetBPP(bitmap.get()) != 1)
         throw Failure("Only a one-bit page can be saved as " + Utf8FromPath(file) + ".");
-#ifdef _WIN32
-    const BOOL saved = FreeImage_SaveU(FIF_TIFF, bitmap.get(), file.wstring().c_str(), TIFF_CCITTFAX4);
-#else
-    const BOOL saved = FreeImage_Save(FIF_TIFF, bitmap.get(), file.c_str(), TIFF_CCITTFAX4);
-#endif
-    if (!saved) {
+    // Encoded in memory first, so that a page FreeImage cannot encode (a Failure) is told apart
+    // from a folder or disk that cannot take the copy (a StorageFailure from the write).
+    const std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(FreeImage_OpenMemory(), &FreeImage_CloseMemory);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!memory || !FreeImage_SaveToMemory(FIF_TIFF, bitmap.get(), memory.get(), TIFF_CCITTFAX4) ||
+        !FreeImage_AcquireMemory(memory.get(), &data, &size)) {
         std::string why = TakeLastImageError();
         const std::string tiffError = TakeLastTiffError();
         if (!tiffError.empty()) why = why.empty() ? tiffError : why + "; " + tiffError;
         throw Failure("Cannot save " + Utf8FromPath(file) + (why.empty() ? "" : ": " + why));
     }
+    WriteFileReplacing(std::string_view(reinterpret_cast<const char*>(data), size), file, "the working copy",
+                       FileSync::Scratch);
 }
 
 }  // namespace tallyfox

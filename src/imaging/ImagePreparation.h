@@ -34,7 +34,8 @@ void NormaliseOneBit(ImageHandle& bitmap);
 // opposite, i.e. ink), normalised as above; empty when FreeImage cannot threshold that type.
 ImageHandle ThresholdToOneBit(const ImageHandle& bitmap, int level = 128);
 
-// Writes a normalised one-bit bitmap as a Group 4 TIFF (Failure when saving fails).
+// Writes a normalised one-bit bitmap as a Group 4 TIFF (Failure when it cannot be encoded,
+// StorageFailure when the file cannot be written).
 void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file);
 
 }  // namespace tallyfox

@@ -19,13 +19,12 @@
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
+#include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
 namespace {
-
-constexpr int32_t kLargestPageSide = 32767;
 
 bool IsOneBit(const ImageHandle& bitmap) {
     return bitmap && FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1;
@@ -90,6 +89,7 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         }
         const std::filesystem::path file = path.empty() ? bench.folders.ProcessIn / current : path;
 
+        RequireReadablePageSize(file, kind);
         bench.page.ImageHandle.reset();
         bench.page.ImageHandle = DecodeImage(file, kind);
         if (!bench.page.ImageHandle) throw Failure(DecodeFailure(file));
@@ -107,15 +107,17 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         const auto height = static_cast<long long>(FreeImage_GetHeight(dib));
         const auto paddedWidth = 8LL * FreeImage_GetPitch(dib);
         if (width > kLargestPageSide || height > kLargestPageSide || paddedWidth > kLargestPageSide)
-            throw Failure("The page is " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels, outside the 16-bit range of page coordinates (at most " +
-                          std::to_string(kLargestPageSide) + " pixels each way, including the scan-line padding).");
+            throw Failure(PageSizeRefusal(width, height));
         const int16_t dpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(dib));
         const int16_t dpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(dib));
         FillInkMatrix(bench.page);
         bench.page.ImageDpiX = dpiX;
         bench.page.ImageDpiY = dpiY;
         return true;
+    } catch (const StorageFailure&) {
+        if (bench.RunInProgress) throw;
+        ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());
+        return false;
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());
         return false;

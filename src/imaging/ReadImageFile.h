@@ -12,7 +12,9 @@ struct Workbench;
 // True when the page bitmap now holds the page. False when the extension is not one of TIF, PNG,
 // JPG, GIF, PCX, BMP, when the page is not a one-bit bitmap, or when reading failed (reported as
 // "ReadImageFile: " + description); the ink matrix then still holds the previous page. Logs go to
-// the process log during a batch run or in review, to the profile log otherwise.
+// the process log during a batch run or in review, to the profile log otherwise. During a batch
+// run a working copy that cannot be stored in Temp is not reported here: the StorageFailure is
+// thrown on to the run, which ends on it and leaves the image in ProcessIn.
 bool ReadImageFile(Workbench& bench, const std::filesystem::path& path);
 
 }  // namespace tallyfox

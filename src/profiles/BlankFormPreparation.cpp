@@ -10,6 +10,7 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/Workbench.h"
+#include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 
@@ -49,6 +50,7 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
 
     const ImageKind kind = ImageKindOf(chosen);
     const bool pngOrJpg = kind == ImageKind::Png || kind == ImageKind::Jpg;
+    RequireReadablePageSize(chosen, pngOrJpg ? kind : ImageKind::Tif);
     bench.page.ImageHandle.reset();
     bench.page.ImageHandle = DecodeImage(chosen, pngOrJpg ? kind : ImageKind::Tif);
     ImageHandle& bitmap = bench.page.ImageHandle;

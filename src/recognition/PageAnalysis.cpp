@@ -46,14 +46,19 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
     }
 }
 
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis) {
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure) {
+    const auto report = [&](const std::string& label) {
+        const std::string description = DescribeCurrentException();
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, label, description);
+        if (failure) *failure = label + ": " + description;
+    };
     bench.ProfileMatch = std::move(analysis.Table);
     int16_t index = -1;
     try {
         if (!analysis.ClassifyFailure.empty()) throw Failure(analysis.ClassifyFailure);
         index = ApplyClassification(bench, analysis.Outcome);
     } catch (...) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ClassifyImage", DescribeCurrentException());
+        report("ClassifyImage");
         return -1;
     }
     if (index < 0) return index;
@@ -61,8 +66,10 @@ int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis) {
     try {
         if (!analysis.ExtractFailure.empty()) throw Failure(analysis.ExtractFailure);
         ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText);
+    } catch (const StorageFailure&) {
+        throw;  // a classified page without its result must not leave ProcessIn
     } catch (...) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
+        report("ExtractData");
     }
     return index;
 }

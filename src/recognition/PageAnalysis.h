@@ -37,7 +37,9 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
 
 // Reports an analysis on the workbench as ClassifyImage, InterpolateShifts and ExtractData would
 // have: the table, the log line, the result file, the open document and ReviewMarks. Returns the
-// classified index or -1. Throws Failure (only) when the offsets could not be interpolated.
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis);
+// classified index or -1. Throws Failure when the offsets could not be interpolated, and the
+// StorageFailure when the result file cannot be stored (the run ends on both). A failure reported
+// as "ClassifyImage: " or "ExtractData: " is also put into `failure` when one is given.
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure = nullptr);
 
 }  // namespace tallyfox

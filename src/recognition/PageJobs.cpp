@@ -3,7 +3,12 @@
 #include "recognition/PageJobs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/Failure.h"
 #include "app/Paths.h"
@@ -32,9 +37,28 @@ public:
 
 }  // namespace
 
+FileStamp StampOf(const std::filesystem::path& file) {
+    FileStamp stamp;
+#ifdef _WIN32
+    std::error_code error;
+    stamp.Size = std::filesystem::file_size(file, error);
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (!error) stamp.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+#else
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return stamp;
+    stamp.Device = static_cast<unsigned long long>(info.st_dev);
+    stamp.Inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.Size = static_cast<unsigned long long>(info.st_size);
+    stamp.ModifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+#endif
+    return stamp;
+}
+
 PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name,
                        std::vector<uint8_t> inkBuffer) {
     PageJob job;
+    job.Stamp = StampOf(setup.folders.ProcessIn / PathFromUtf8(name));
     try {
         SilentPrompter prompter;
         NoStore store;
@@ -55,7 +79,9 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& s
         PrepareResultText(job.Analysis, *setup.profiles, name);
         job.Read = true;
     } catch (...) {
-        job = PageJob{};
+        job.Read = false;
+        job.Page = PageBitmap{};
+        job.Analysis = PageAnalysis{};
     }
     return job;
 }

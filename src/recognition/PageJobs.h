@@ -5,6 +5,7 @@
 // the text of its result file. Nothing it does is seen by the operator: a page the worker cannot
 // read is read again on the main thread, in file order, so that its messages and log lines come out
 // as in a run with one job; storing the result file, the move and the log lines stay there too.
+// A file that was replaced in ProcessIn after its worker read it is read again there as well.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,18 @@ struct PageJobSetup {
     const Clock* clock = nullptr;
 };
 
+// What tells a file from one put in its place: device, file number, size and modification time
+// (all 0 when the file cannot be looked at).
+struct FileStamp {
+    unsigned long long Device = 0, Inode = 0, Size = 0;
+    long long ModifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::filesystem::path& file);
+
 struct PageJob {
     bool Read = false;  // false: the page could not be read here; the main thread reads it again
+    FileStamp Stamp;    // of the file as it was before the worker read it
     PageBitmap Page;
     PageAnalysis Analysis;
 };

@@ -17,6 +17,7 @@
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
+#include "app/RunLock.h"
 #include "app/ToolbarModel.h"
 #include "app/Workbench.h"
 #include "imaging/ReadImageFile.h"
@@ -24,6 +25,8 @@
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
 #include "recognition/PageJobs.h"
+#include "recognition/ProcessOutIndex.h"
+#include "recognition/ResultFile.h"
 #include "review/SaveReview.h"
 
 namespace tallyfox {
@@ -138,6 +141,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     // the pages in memory stay about one per job (more ahead measured no faster).
     if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, jobs);
 
+    ProcessOutIndex out(bench.folders.ProcessOut);
     int32_t processed = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (bench.StopRequested) break;
@@ -145,8 +149,19 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         bench.CurrentImagePath = name;
         PageJob job;
         if (pool) job = pool->Take(i);
+        const fs::path source = bench.folders.ProcessIn / PathFromUtf8(name);
         std::error_code error;
-        if (!fs::exists(bench.folders.ProcessIn / PathFromUtf8(name), error)) continue;
+        if (!fs::exists(source, error)) continue;
+        if (const std::string conflict = out.Conflict(name); !conflict.empty()) {
+            ReportFailure(bench.prompter, bench.log, LogKind::Process, "Process", conflict);
+            if (options.OnFileDone) options.OnFileDone({.Name = name, .Failure = conflict, .LeftInProcessIn = true});
+            continue;
+        }
+        // A file replaced since its worker read it is read again here.
+        if (job.Read && StampOf(source) != job.Stamp) {
+            pool->GiveBack(std::move(job.Page));
+            job = PageJob{};
+        }
 
         const bool display = bench.settings.DisplayDuringProcess;
         if (display) {
@@ -155,24 +170,46 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         }
         PageAnalysis analysis;
         bool read = false;
-        if (job.Read) {
-            bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
-            pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
-            analysis = std::move(job.Analysis);
-            read = true;
-        } else if (ReadImageFile(bench, {})) {
-            analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold);
-            read = true;
-        }
         int16_t index = -1;
+        std::string failure;
+        try {
+            if (job.Read) {
+                bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
+                pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
+                analysis = std::move(job.Analysis);
+                read = true;
+            } else if (ReadImageFile(bench, {})) {
+                analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold);
+                read = true;
+            }
+            if (read) index = ApplyPageAnalysis(bench, analysis, &failure);
+        } catch (const StorageFailure& storage) {
+            // The working copy or the result file could not be stored: the image stays in ProcessIn
+            // for the next run, and this run ends here.
+            std::string text = storage.Description();
+            if (!text.empty() && text.back() != '.') text += '.';
+            text += " " + name + " stays in ProcessIn.";
+            if (options.OnFileDone) {
+                ProcessedFile done = Summary(bench, name, analysis.Outcome.Index, read, analysis.Outcome.Best);
+                done.Failure = text;
+                done.LeftInProcessIn = true;
+                options.OnFileDone(done);
+            }
+            throw Failure(text);
+        }
         const int16_t best = analysis.Outcome.Best;
-        if (read) index = ApplyPageAnalysis(bench, analysis);
         if (display) {
             bench.ImgEdit1.FitToWidth();
             EnableViewCommands(bench);
         }
-        MoveFileReplacing(bench.folders.ProcessIn / PathFromUtf8(name), bench.folders.ProcessOut / PathFromUtf8(name));
-        if (options.OnFileDone) options.OnFileDone(Summary(bench, name, index, read, best));
+        MoveFileReplacing(source, bench.folders.ProcessOut / PathFromUtf8(name));
+        out.Add(name);
+        if (index >= 0) out.Add(Utf8FromPath(ResultFilePath(bench.folders, name).filename()));
+        if (options.OnFileDone) {
+            ProcessedFile done = Summary(bench, name, index, read, best);
+            done.Failure = failure;
+            options.OnFileDone(done);
+        }
 
         bench.CurrentImagePath = i + 1 < names.size() ? names[i + 1] : std::string();
         ++processed;
@@ -191,6 +228,11 @@ long long SecondsBetween(const LocalTime& start, const LocalTime& end) { return 
 ProcessOutcome Process(Workbench& bench, const ProcessOptions& options) {
     if (bench.RunInProgress) return ProcessOutcome::NotStarted;
     if (!MayStart(bench)) return ProcessOutcome::NotStarted;
+    const RunLock lock(bench.folders);
+    if (!lock.Held()) {
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "Process", lock.Refusal());
+        return ProcessOutcome::NotStarted;
+    }
 
     bench.RunInProgress = true;
     bench.StopRequested = false;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <sstream>
 
+#include "app/RunLock.h"
+#include "app/WorkFolders.h"
 #include "cli/Cli.h"
 #include "imaging/FreeImageLibrary.h"
+#include "support/FileModes.h"
 #include "support/FilledForms.h"
 #include "support/TempDir.h"
 
@@ -115,6 +119,96 @@ TEST_F(BatchCommandsTest, ExportKeepsFormulasTextAndBoxesOfOtherLetterCaseApart)
         EXPECT_NE(csv.out.find(field), std::string::npos) << field << "\n" << csv.out;
     // Each of Q1 and q1 keeps its own mark, whatever the order in the result file.
     EXPECT_NE(csv.out.find(",0,1,,,,\r\n"), std::string::npos) << csv.out;
+}
+
+TEST_F(BatchCommandsTest, NewProfileKeepsAnExistingProfileUnlessForced) {
+    InitialiseFreeImage();
+    const test::GeneratedForm blank = test::GenerateBlankForm({.width = 1240, .height = 900, .boxes = 12, .seed = 5});
+    test::WriteGroup4Tiff(blank, dir / "blank.tif");
+    const std::filesystem::path profile = work / "Profiles" / "Survey.Tfp";
+    WriteFileText(profile, "the operator's profile");
+    for (const char* name : {"Survey", "SURVEY"}) {
+        const CliRun refused = Run({"new-profile", "--workdir", work.string(), "--name", name, (dir / "blank.tif").string()});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err, "tallyfox-cli new-profile: the profile " + profile.string() +
+                                   " already exists; give --force to replace it\n");
+        EXPECT_EQ(refused.out, "");
+    }
+    EXPECT_EQ(ReadFileText(profile), "the operator's profile");
+    const CliRun forced =
+        Run({"new-profile", "--workdir", work.string(), "--name", "survey", "--force", (dir / "blank.tif").string()});
+    ASSERT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(forced.out, std::to_string(blank.expected.size()) + "\n");
+    EXPECT_NE(ReadFileText(profile).find("<Tallyfox Profile=\"Survey\""), std::string::npos) << ReadFileText(profile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work / "Profiles"), std::filesystem::directory_iterator()), 1);
+}
+
+// An output stream that notes, at every flush, what had been printed and which files were still
+// waiting in ProcessIn.
+class FlushRecorder : public std::stringbuf {
+public:
+    explicit FlushRecorder(std::filesystem::path processIn) : processIn_(std::move(processIn)) {}
+    std::vector<std::pair<std::string, size_t>> flushes;  // text so far, files in ProcessIn
+
+protected:
+    int sync() override {
+        size_t waiting = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(processIn_)) ++waiting;
+        if (flushes.empty() || flushes.back().first != str()) flushes.emplace_back(str(), waiting);
+        return 0;
+    }
+
+private:
+    std::filesystem::path processIn_;
+};
+
+TEST_F(BatchCommandsTest, ProcessMarksFailedLinesFlushesEachLineAndRefusesABusyFolder) {
+    InitialiseFreeImage();
+    const test::GeneratedForm blank = test::GenerateBlankForm({.width = 1240, .height = 900, .boxes = 12, .seed = 5});
+    test::WriteGroup4Tiff(blank, dir / "blank.tif");
+    ASSERT_EQ(Run({"new-profile", "--workdir", work.string(), "--name", "Survey", (dir / "blank.tif").string()}).code, 0);
+    const test::GeneratedForm filled = test::FillForm(blank, test::MarkPattern(blank.expected.size(), 7));
+    for (const char* name : {"a.tif", "b.tif", "c.tif"}) test::WriteGroup4Tiff(filled, work / "ProcessIn" / name);
+    WriteFileText(work / "ProcessOut" / "b.tif", "an earlier scan");
+
+    // While another run holds the working folder nothing happens.
+    {
+        const RunLock other(FormWorkFolders(work.string()));
+        const CliRun busy = Run({"process", "--workdir", work.string()});
+        EXPECT_EQ(busy.code, 1);
+        EXPECT_NE(busy.err.find("Process: Another batch run is working on the folder " + work.string()), std::string::npos)
+            << busy.err;
+        EXPECT_EQ(busy.out, "");
+    }
+
+    FlushRecorder recorder(work / "ProcessIn");
+    std::ostream out(&recorder);
+    std::ostringstream err;
+    const int code = RunCli({"--settings", settings.string(), "process", "--workdir", work.string()}, out, err);
+    EXPECT_EQ(code, 1) << err.str();
+    const std::string bFailed = "b.tif\tnot processed\t0\tfailed: b.tif stays in ProcessIn: ProcessOut already holds b.tif.\n";
+    EXPECT_EQ(recorder.str(), "a.tif\tSurvey\t100\n" + bFailed + "c.tif\tSurvey\t100\n");
+    ASSERT_EQ(recorder.flushes.size(), 3u);
+    EXPECT_EQ(recorder.flushes[0], std::make_pair(std::string("a.tif\tSurvey\t100\n"), size_t{2}));
+    EXPECT_EQ(recorder.flushes[1].second, 2u);  // b.tif stays, c.tif still waits
+    EXPECT_EQ(recorder.flushes[2].second, 1u);
+    EXPECT_EQ(ReadFileText(work / "ProcessOut" / "b.tif"), "an earlier scan");
+
+    // A result file that cannot be stored: the line says so, and the run ends with the image kept.
+    std::filesystem::remove(work / "ProcessOut" / "c.xml");
+    std::filesystem::rename(work / "ProcessOut" / "c.tif", work / "ProcessIn" / "c.tif");
+    std::filesystem::remove(work / "ProcessIn" / "b.tif");
+    CliRun stored;
+    {
+        test::ReadOnlyFolder readOnly(work / "ProcessOut");
+        test::ModesBindEvenRoot guard;
+        if (!guard.ok()) GTEST_SKIP() << "file modes cannot be made to bind the superuser here";
+        stored = Run({"process", "--workdir", work.string()});
+    }
+    EXPECT_EQ(stored.code, 1);
+    EXPECT_EQ(stored.out.rfind("c.tif\tSurvey\t100\tfailed: Cannot write the result file ", 0), 0u) << stored.out;
+    EXPECT_NE(stored.out.find("c.tif stays in ProcessIn.\n"), std::string::npos) << stored.out;
+    EXPECT_TRUE(std::filesystem::exists(work / "ProcessIn" / "c.tif"));
 }
 
 // Parses the CSV the export prints (no quoted fields expected here).

@@ -161,6 +161,45 @@ TEST_F(ReadImageFileRefusalTest, PagesBeyondSixteenBits) {
     }
 }
 
+TEST_F(ReadImageFileRefusalTest, GiantPagesAreRefusedFromTheirHeaderBeforeDecoding) {
+    // Files of a few hundred bytes that declare pages of gigabytes: each is refused with the usual
+    // failure, and the memory of the process hardly grows.
+    struct Case {
+        const char* name;
+        ImageFormat format;
+        uint32_t width, height;
+        int bits;
+        std::string refusal;
+    };
+    const std::string beyond = " pixels, outside the 16-bit range of page coordinates";
+    const std::vector<Case> cases{
+        {"rgb.tif", ImageFormat::Tif, 60000, 60000, 24, "60000 x 60000" + beyond},
+        {"g4.tif", ImageFormat::Tif, 100000, 100000, 1, "100000 x 100000" + beyond},
+        {"wide.tif", ImageFormat::Tif, 32767, 8, 1, "32767 x 8" + beyond},  // the padded scan line is too long
+        {"rgb.png", ImageFormat::PngColour, 60000, 60000, 24, "60000 x 60000" + beyond},
+        {"big.gif", ImageFormat::Gif, 65535, 65535, 8, "65535 x 65535" + beyond},
+        {"big.bmp", ImageFormat::Bmp, 60000, 60000, 24, "60000 x 60000" + beyond},
+        {"big.pcx", ImageFormat::Pcx, 60000, 60000, 24, "60000 x 60000" + beyond},
+        {"deep.tif", ImageFormat::Tif, 20000, 20000, 24,
+         "20000 x 20000 pixels of 24 bits, which would take 1144 MB to decode (at most 1024 MB)."},
+        {"deep.png", ImageFormat::PngColour, 20000, 20000, 24,
+         "20000 x 20000 pixels of 24 bits, which would take 1144 MB to decode (at most 1024 MB)."},
+    };
+    const long long before = PeakMemoryBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.shown.clear();
+        const auto file = dir.path() / c.name;
+        WriteFileText(file, GiantImageBytes(c.format, c.width, c.height, c.bits));
+        EXPECT_FALSE(ReadImageFile(bench, file));
+        const std::vector<std::string> texts = prompter.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("ReadImageFile: The page is " + c.refusal, 0), 0u) << texts[0];
+        ExpectPreviousPageKept();
+    }
+    EXPECT_LT(PeakMemoryBytes() - before, 100LL << 20);
+}
+
 TEST_F(ReadImageFileRefusalTest, ALogThatCannotBeWrittenIsReported) {
     std::filesystem::remove_all(bench.folders.Log);
     EXPECT_FALSE(ReadImageFile(bench, dir.path() / "page.JPEG"));

@@ -5,9 +5,13 @@
 
 #include <filesystem>
 
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "detect/GetBoxes.h"
 #include "profiles/NewProfile.h"
 #include "profiles/ProfileStore.h"
 #include "support/FormGenerator.h"
+#include "support/ImageFiles.h"
 #include "StoreFixture.h"
 
 namespace tallyfox {
@@ -218,6 +222,22 @@ TEST_F(NewCommand, UnreadableImageIsReportedAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(ProfilePath("Broken")));
     EXPECT_FALSE(ProfileIsOpen(bench));
     EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
+}
+
+TEST_F(NewCommand, AGiantPageIsRefusedBeforeDetectionDecodesIt) {
+    const long long before = PeakMemoryBytes();
+    WriteFileText(ImagePath("giant.tif"), GiantImageBytes(ImageFormat::Tif, 100000, 100000, 1));
+    Create("Giant", ImagePath("giant.tif"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "NewProfile");
+    EXPECT_EQ(prompter.shown[0].text.rfind("The page is 100000 x 100000 pixels, outside the 16-bit range", 0), 0u)
+        << prompter.shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("Giant")));
+    // Detection reading the file itself (a TIFF with an accepted compression) checks it too.
+    bench.CurrentImagePath = Utf8FromPath(ImagePath("giant.tif"));
+    bench.ImgAdmin2.SetImage(ImagePath("giant.tif"));
+    EXPECT_THROW(GetBoxes(bench, ProfilePath("Giant")), Failure);
+    EXPECT_LT(PeakMemoryBytes() - before, 100LL << 20);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "app/Failure.h"
 #include "profiles/BoxListText.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 namespace tallyfox {
@@ -35,7 +37,7 @@ TEST(ProfileFile, WritesUtf8WithoutDeclarationInFixedOrder) {
               "\t\t<OMR ID=\"1\" L=\"10\" T=\"40\" R=\"30\" B=\"20\" Name=\"Q1 &amp; &quot;yes&quot;\" />\n"
               "\t</OMRs>\n"
               "</Tallyfox>\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Survey.Tfp.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(ProfileFile, ReplacesTheOldFileAndReadsBackTheSameNames) {
@@ -55,9 +57,12 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFile) {
     TempDir dir;
     const auto file = dir / "Survey.Tfp";
     WriteFileText(file, "old contents");
-    // A folder in the way of the temporary file makes the write fail before anything is renamed.
-    std::filesystem::create_directory(dir / "Survey.Tfp.tmp");
-    EXPECT_THROW(WriteProfileFile(SmallProfile(), file), Failure);
+    {
+        // A folder that cannot be written makes the write fail before anything is renamed.
+        test::ReadOnlyFolder readOnly(dir.path());
+        test::ModesBindEvenRoot guard;
+        if (guard.ok()) EXPECT_THROW(WriteProfileFile(SmallProfile(), file), Failure);
+    }
     EXPECT_EQ(ReadFileText(file), "old contents");
     EXPECT_THROW(WriteProfileFile(SmallProfile(), dir / "missing folder" / "X.Tfp"), Failure);
 }

@@ -8,6 +8,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
 #include "StoreFixture.h"
+#include "support/FileModes.h"
 
 namespace tallyfox {
 namespace {
@@ -205,22 +206,25 @@ TEST_F(OpenedProfile, OddNamesSurviveSaveAndLoad) {
 TEST_F(OpenedProfile, FailedSaveLeavesTheOldFile) {
     Open(Boxes(2), TifImage());
     const std::string before = ReadFileText(ProfilePath("Survey"));
-    // A folder where the profile file's temporary copy would go makes the write fail; unlike file
-    // permissions this also holds when the tests run as root.
-    WriteFileText(bench.folders.Profiles / "Survey.Tfp.tmp" / "in the way", "");
     bench.OpenProfile.Boxes[1].InUse = false;
     bench.OpenProfile.Modified = true;
-    EXPECT_FALSE(SaveProfile(bench));
-    EXPECT_EQ(ReadFileText(ProfilePath("Survey")), before);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].title, "SaveProfile");
-    EXPECT_TRUE(Logged("SaveProfile: " + prompter.shown[0].text));
-    EXPECT_TRUE(bench.OpenProfile.Modified);
+    {
+        // A Profiles folder that cannot be written makes the write fail.
+        test::ReadOnlyFolder readOnly(bench.folders.Profiles);
+        test::ModesBindEvenRoot guard;
+        if (!guard.ok()) GTEST_SKIP() << "file modes cannot be made to bind the superuser here";
+        EXPECT_FALSE(SaveProfile(bench));
+        EXPECT_EQ(ReadFileText(ProfilePath("Survey")), before);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].title, "SaveProfile");
+        EXPECT_TRUE(Logged("SaveProfile: " + prompter.shown[0].text));
+        EXPECT_TRUE(bench.OpenProfile.Modified);
 
-    // Leaving the profile with Yes does not go on when the save failed: the changes are still there.
-    prompter.answers = {PromptAnswer::Yes};
-    EXPECT_FALSE(ConfirmLeavingProfile(bench));
-    EXPECT_TRUE(bench.OpenProfile.Modified);
+        // Leaving the profile with Yes does not go on when the save failed: the changes are still there.
+        prompter.answers = {PromptAnswer::Yes};
+        EXPECT_FALSE(ConfirmLeavingProfile(bench));
+        EXPECT_TRUE(bench.OpenProfile.Modified);
+    }
 }
 
 TEST_F(OpenedProfile, ImageMovedAwayStillOpensWithAllBoxes) {

@@ -5,55 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "BenchFixture.h"
+#include "app/RunLock.h"
 #include "RecognitionFixture.h"
+#include "support/FileModes.h"
 #include "support/ImageFiles.h"
 
 namespace tallyfox {
 namespace {
 
 using test::ImageFormat;
+using test::ModesBindEvenRoot;
 using test::InkPicture;
 using test::ReadFileText;
 using test::RowOfBoxes;
 using test::WriteFileText;
 
 using Lines = std::vector<std::string>;
-
-// For the superuser, file modes bind only once the capabilities that override them are out of the
-// calling thread's effective set. Drops them for the guard's lifetime (false when that is refused);
-// a no-op for other users.
-class ModesBindEvenRoot {
-public:
-    ModesBindEvenRoot() {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &header_, saved_) != 0) {
-            ok_ = false;
-            return;
-        }
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ok_ = syscall(SYS_capset, &header_, lowered) == 0;
-        dropped_ = ok_;
-    }
-    ~ModesBindEvenRoot() {
-        if (dropped_) syscall(SYS_capset, &header_, saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = true;
-    bool dropped_ = false;
-};
 
 class ProcessTest : public test::BenchFixture {
 protected:
@@ -94,14 +69,12 @@ TEST_F(ProcessTest, EveryFileIsReadClassifiedWrittenAndMoved) {
     WriteForm("b.tif", {1, 2});
     WriteFileText(bench.folders.ProcessIn / "notes.txt", "not a page");
     WriteFileText(bench.folders.ProcessIn / ".hidden.tif", "skipped");
-    WriteFileText(bench.folders.ProcessOut / "a.tif", "an older image of the same name");
     std::vector<ProcessedFile> done;
     EXPECT_EQ(Process(bench, {.Jobs = 1, .OnFileDone = [&](const ProcessedFile& f) { done.push_back(f); }}),
               ProcessOutcome::Completed);
 
     EXPECT_EQ(In(), Lines{".hidden.tif"});
     EXPECT_EQ(Out(), (Lines{"a.tif", "a.xml", "b.tif", "b.xml", "notes.txt"}));
-    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "a.tif"), "an older image of the same name");
     EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "b.xml").find("Name=\"Box2\" Shift=\"0,0\" Checked=\"1\""), std::string::npos)
         << ReadFileText(bench.folders.ProcessOut / "b.xml");
     EXPECT_EQ(bench.progress.Value(), 0);
@@ -188,41 +161,137 @@ TEST_F(ProcessTest, PagesThatFitNoBoxEndNormally) {
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
 
-TEST_F(ProcessTest, AResultThatCannotBeWrittenEndsTheRunWithTheImageInPlace) {
-    WriteForm("a.tif");
-    // Folders in the way of the result file and of the move (read-only folders do not bind root).
-    std::filesystem::create_directories(bench.folders.ProcessOut / "a.xml");
-    std::filesystem::create_directories(bench.folders.ProcessOut / "a.tif" / "keep");
-    for (const int jobs : {1, 3}) {  // with several jobs the text was built ahead; storing it fails alike
+TEST_F(ProcessTest, NoFileReplacesAnotherFormsImageOrResult) {
+    // Three scans that would all get the result file Form.xml, a sidecar with the name of a result, a new
+    // page with the name of a reviewed form already in ProcessOut, and one with the name of an
+    // unclassified scan there. What reached ProcessOut first stays; each newcomer stays in ProcessIn.
+    const std::string reviewed = "<Tallyfox Profile=\"Survey\" Image=\"old.tif\" Reviewed=\"1\" Confidence=\"100\" />\n";
+    for (const int jobs : {1, 3}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
+        for (const auto& folder : {bench.folders.ProcessIn, bench.folders.ProcessOut}) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+        }
         prompter.shown.clear();
-        EXPECT_EQ(Process(bench, {.Jobs = jobs}), ProcessOutcome::Failed);
-        EXPECT_EQ(In(), Lines{"a.tif"});
-        ASSERT_EQ(prompter.shown.size(), 2u);
-        EXPECT_EQ(prompter.shown[0].text.rfind("ExtractData: Cannot write the result file", 0), 0u) << prompter.shown[0].text;
-        EXPECT_EQ(prompter.shown[1].text.rfind("Process: Cannot move", 0), 0u) << prompter.shown[1].text;
-        EXPECT_EQ(ProcessLog().back(), prompter.shown[1].text);
-        EXPECT_FALSE(bench.RunInProgress);
+        InkPicture png(200, 120);
+        for (const OmrBox& box : RowOfBoxes(4)) png.Rect(box.L, box.B - 1, box.R, box.T - 1);
+        test::WriteImage(png, bench.folders.ProcessIn / "Form.png", ImageFormat::Png1);
+        WriteForm("Form.TIF", {0});
+        WriteForm("Form.tif", {1});
+        WriteForm("scan001.tif", {2});
+        WriteFileText(bench.folders.ProcessIn / "scan001.xml", "<sidecar/>");
+        WriteForm("old.tif", {3});
+        WriteFileText(bench.folders.ProcessOut / "old.tif", "the reviewed scan");
+        WriteFileText(bench.folders.ProcessOut / "old.xml", reviewed);
+        WriteForm("PREV.tif");
+        WriteFileText(bench.folders.ProcessOut / "prev.tif", "an unclassified scan");
+        std::vector<ProcessedFile> done;
+        EXPECT_EQ(Process(bench, {.Jobs = jobs, .OnFileDone = [&](const ProcessedFile& f) { done.push_back(f); }}),
+                  ProcessOutcome::Completed);
+
+        EXPECT_EQ(In(), (Lines{"Form.TIF", "Form.tif", "PREV.tif", "old.tif", "scan001.xml"}));
+        EXPECT_EQ(Out(), (Lines{"Form.png", "Form.xml", "old.tif", "old.xml", "prev.tif", "scan001.tif", "scan001.xml"}));
+        EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "Form.xml").find("Image=\"Form.png\""), std::string::npos);
+        EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "scan001.xml").find("Image=\"scan001.tif\""), std::string::npos);
+        EXPECT_EQ(ReadFileText(bench.folders.ProcessOut / "old.xml"), reviewed);
+        EXPECT_EQ(ReadFileText(bench.folders.ProcessOut / "old.tif"), "the reviewed scan");
+        EXPECT_EQ(ReadFileText(bench.folders.ProcessOut / "prev.tif"), "an unclassified scan");
+        const Lines refusals{
+            "Process: Form.TIF stays in ProcessIn: ProcessOut already holds Form.xml, the result file of another image.",
+            "Process: Form.tif stays in ProcessIn: ProcessOut already holds Form.xml, the result file of another image.",
+            "Process: old.tif stays in ProcessIn: ProcessOut already holds old.tif.",
+            "Process: PREV.tif stays in ProcessIn: ProcessOut already holds prev.tif.",
+            "Process: scan001.xml stays in ProcessIn: ProcessOut already holds scan001.xml."};
+        EXPECT_EQ(prompter.Texts(), refusals);
+        const Lines log = ProcessLog();
+        for (const std::string& line : refusals) EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+        EXPECT_EQ(std::count_if(done.begin(), done.end(), [](const ProcessedFile& f) { return f.LeftInProcessIn; }), 5);
+        std::filesystem::remove(bench.folders.Log / LogFileName(LogKind::Process, clock.now));
     }
-    EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
 }
 
-TEST_F(ProcessTest, AReadOnlyOutputFolderEndsTheRunWithTheImagesInPlace) {
+TEST_F(ProcessTest, AResultOrWorkingCopyThatCannotBeStoredEndsTheRunWithTheImageInProcessIn) {
+    const auto expectEnded = [&](const std::vector<ProcessedFile>& done, const Lines& in, const std::string& message) {
+        EXPECT_EQ(In(), in);
+        EXPECT_TRUE(Out().empty());
+        EXPECT_EQ(prompter.Texts(), Lines{message});
+        EXPECT_EQ(ProcessLog().back(), message);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ("Process: " + done[0].Failure, message);
+        EXPECT_TRUE(done[0].LeftInProcessIn);
+        EXPECT_FALSE(bench.RunInProgress);
+        EXPECT_FALSE(std::filesystem::exists(bench.folders.Temp / "job1"));
+    };
     WriteForm("a.tif");
     WriteForm("b.tif");
-    std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    {
-        ModesBindEvenRoot guard;
-        if (!guard.ok()) GTEST_SKIP() << "file modes cannot be made to bind the superuser here";
-        EXPECT_EQ(Process(bench), ProcessOutcome::Failed);
+    // A ProcessOut that cannot be written: the result file of the first page cannot be stored
+    // (with several jobs its text was built ahead; storing it fails alike).
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        prompter.shown.clear();
+        std::vector<ProcessedFile> done;
+        {
+            test::ReadOnlyFolder readOnly(bench.folders.ProcessOut);
+            ModesBindEvenRoot guard;
+            if (!guard.ok()) GTEST_SKIP() << "file modes cannot be made to bind the superuser here";
+            EXPECT_EQ(Process(bench, {.Jobs = jobs, .OnFileDone = [&](const ProcessedFile& f) { done.push_back(f); }}),
+                      ProcessOutcome::Failed);
+        }
+        expectEnded(done, {"a.tif", "b.tif"},
+                    "Process: Cannot write the result file " + (bench.folders.ProcessOut / "a.xml").string() +
+                        ": Permission denied. a.tif stays in ProcessIn.");
     }
-    std::filesystem::permissions(bench.folders.ProcessOut, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(In().size(), 2u);
-    EXPECT_TRUE(Out().empty());
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1].text.rfind("Process: ", 0), 0u);
+    // A PNG page is shown from a working copy in Temp; a folder in its way makes the copy fail.
+    test::WriteImage(InkPicture(200, 120), bench.folders.ProcessIn / "0.png", ImageFormat::Png1);
+    std::filesystem::create_directories(bench.folders.Temp / "temp2.tif" / "in the way");
+    prompter.shown.clear();
+    std::vector<ProcessedFile> done;
+    EXPECT_EQ(Process(bench, {.OnFileDone = [&](const ProcessedFile& f) { done.push_back(f); }}), ProcessOutcome::Failed);
+    expectEnded(done, {"0.png", "a.tif", "b.tif"},
+                "Process: Cannot write the working copy " + (bench.folders.Temp / "temp2.tif").string() +
+                    ": Is a directory. 0.png stays in ProcessIn.");
+}
+
+TEST_F(ProcessTest, APageReplacedAfterItsWorkerReadItIsReadAgain) {
+    for (const char* name : {"1.tif", "2.tif", "3.tif", "4.tif"}) WriteForm(name, {0});
+    bench.ProcessEvents = [&] {
+        if (bench.CurrentImagePath != "2.tif") return;
+        // By now the workers have read 2.tif and 3.tif; 3.tif is replaced in place (same file,
+        // new contents) and 4.tif by a new file of the same name.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        InkPicture picture(200, 120);
+        const std::vector<OmrBox> boxes = RowOfBoxes(4);
+        for (const OmrBox& box : boxes) picture.Rect(box.L, box.B - 1, box.R, box.T - 1);
+        picture.Fill(boxes[3].L + 5, boxes[3].B + 5, boxes[3].R - 5, boxes[3].T - 5);
+        test::WriteImage(picture, bench.folders.Temp / "new.tif", ImageFormat::Tif);
+        std::filesystem::copy_file(bench.folders.Temp / "new.tif", bench.folders.ProcessIn / "3.tif",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(bench.folders.Temp / "new.tif", bench.folders.ProcessIn / "4.tif");
+    };
+    EXPECT_EQ(Process(bench, {.Jobs = 3}), ProcessOutcome::Completed);
+    for (const char* result : {"3.xml", "4.xml"}) {
+        const std::string text = ReadFileText(bench.folders.ProcessOut / result);
+        EXPECT_NE(text.find("Name=\"Box1\" Shift=\"0,0\" Checked=\"0\""), std::string::npos) << result << text;
+        EXPECT_NE(text.find("Name=\"Box4\" Shift=\"0,0\" Checked=\"1\""), std::string::npos) << result << text;
+    }
+}
+
+TEST_F(ProcessTest, ASecondRunOnTheSameWorkingFolderIsRefused) {
+    WriteForm("a.tif");
+    {
+        const RunLock other(bench.folders);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(RunLock(bench.folders).Held());
+        EXPECT_EQ(Process(bench), ProcessOutcome::NotStarted);
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("Process: Another batch run is working on the folder " + work.string() + " (", 0), 0u)
+        << prompter.shown[0].text;
+    EXPECT_NE(prompter.shown[0].text.find(std::to_string(getpid())), std::string::npos) << prompter.shown[0].text;
+    EXPECT_EQ(In(), Lines{"a.tif"});
+    EXPECT_FALSE(bench.RunInProgress);
+    EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_TRUE(In().empty());
 }
 
 // What a run leaves for the operator to see, to compare runs with different numbers of jobs.

@@ -89,3 +89,15 @@ void WriteImage(const InkPicture& picture, const std::filesystem::path& file, Im
                 const WriteOptions& options = {});
 
 }  // namespace tallyfox::test
+
+namespace tallyfox::test {
+
+// The bytes of a small file whose header declares a page of `width` x `height` pixels of
+// `bitsPerPixel` (1: Group 4, 24: RGB for TIFF, PNG, BMP and PCX; GIF is always 8) with almost no
+// pixel data behind it, as a fuzzer or a hostile sender makes them.
+std::string GiantImageBytes(ImageFormat format, uint32_t width, uint32_t height, int bitsPerPixel = 24);
+
+// The highest resident memory of this process so far, in bytes.
+long long PeakMemoryBytes();
+
+}  // namespace tallyfox::test
