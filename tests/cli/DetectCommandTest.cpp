@@ -104,11 +104,11 @@ TEST_F(DetectFixture, PrintsTheBoxesOfAGeneratedFormInEveryFormat) {
         const char* name;
         ImageFormat format;
         WriteOptions options;
-    } cases[] = {{"form.tif", ImageFormat::Tif, {}},
-                 {"min-is-black.tif", ImageFormat::Tif, {.inkIsZero = true}},
-                 {"deflate.tif", ImageFormat::Tif, {.tiffCompression = 8}},
-                 {"form.png", ImageFormat::Png8, {}},
-                 {"form.jpg", ImageFormat::Jpg, {}}};
+    } cases[] = {{"form.tif", ImageFormat::Tif, {.dpi = 200}},
+                 {"min-is-black.tif", ImageFormat::Tif, {.inkIsZero = true, .dpi = 200}},
+                 {"deflate.tif", ImageFormat::Tif, {.tiffCompression = 8, .dpi = 200}},
+                 {"form.png", ImageFormat::Png8, {.dpi = 200}},
+                 {"form.jpg", ImageFormat::Jpg, {.dpi = 200}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteImage(form, dir / c.name, c.format, c.options);
@@ -150,7 +150,7 @@ TEST_F(DetectFixture, PrintsExactlyTheBoxesOfAGeneratedA4Form) {
 
 TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
     std::vector<Drawn> drawn;
-    WriteImage(SmallForm(45, drawn), dir / "big.tif", ImageFormat::Tif);
+    WriteImage(SmallForm(45, drawn), dir / "big.tif", ImageFormat::Tif, {.dpi = 200});
     const CliRun defaults = Detect({(dir / "big.tif").string()});
     ASSERT_EQ(defaults.code, 0) << defaults.err;
     EXPECT_EQ(ParseBoxListText(defaults.out).Count, 0) << defaults.out;
@@ -159,12 +159,32 @@ TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
     EXPECT_EQ(ParseBoxListText(raised.out).Count, 3) << raised.out;
 }
 
+// The limits are sizes at 200 dpi: a page that records another resolution uses them scaled, one
+// that records none (or a screen default of 72 dpi) uses them as they are. Boxes of 45 pixels are too
+// big for the default maximum at 200 dpi and fit it at 300 dpi (x 1.5); boxes of 24 pixels are too
+// small for the minimum at 600 dpi (x 3).
+TEST_F(DetectFixture, BoxSizesFollowTheRecordedResolution) {
+    const struct {
+        int side;
+        int dpi;
+        int count;
+    } cases[] = {{45, 200, 0}, {45, 300, 3}, {45, 0, 0}, {45, 72, 0}, {24, 0, 3}, {24, 72, 3}, {24, 200, 3}, {24, 600, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " px at " + std::to_string(c.dpi) + " dpi");
+        std::vector<Drawn> drawn;
+        WriteImage(SmallForm(c.side, drawn), dir / "page.tif", ImageFormat::Tif, {.dpi = c.dpi});
+        const CliRun r = Detect({(dir / "page.tif").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(ParseBoxListText(r.out).Count, c.count) << r.out;
+    }
+}
+
 TEST_F(DetectFixture, UsesTheWorkingFolderWhenOneIsSet) {
     const auto work = dir / "work";
     std::filesystem::create_directory(work);
     WriteFileText(settings, "[Common]\nWorkDir=" + work.string() + "\n");
     std::vector<Drawn> drawn;
-    WriteImage(SmallForm(24, drawn), dir / "form.png", ImageFormat::Png1);
+    WriteImage(SmallForm(24, drawn), dir / "form.png", ImageFormat::Png1, {.dpi = 200});
     const CliRun r = Detect({(dir / "form.png").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(work / "Temp" / "temp.tif"));
