@@ -50,27 +50,69 @@ uint64_t Shifted(const uint64_t* row, int words, int j, int k) {
     return (row[j] >> k) | (j + 1 < words ? row[j + 1] << (64 - k) : 0);
 }
 
-PackedInk CloseGaps(const PackedInk& in, int gap) {
+// The cells of runs at least `len` long: along rows (vertical false) or along columns.
+PackedInk LongRuns(const PackedInk& in, int len, bool vertical) {
+    PackedInk out = in;
+    const int words = in.Words;
+    const int height = in.Height;
+    len = std::min(len, 63);
+    if (len <= 1) return out;
+    std::vector<uint64_t> eroded(in.Bits.size(), 0);
+    // Erosion: a cell starts a run of len cells (to the right, or upward).
+    for (int y = 0; y < height; ++y) {
+        const uint64_t* row = in.Row(y);
+        uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
+        for (int j = 0; j < words; ++j) {
+            uint64_t w = row[j];
+            for (int k = 1; k < len && w; ++k) {
+                if (vertical) w &= y + k < height ? in.Row(y + k)[j] : 0;
+                else w &= Shifted(row, words, j, -k);
+            }
+            e[j] = w;
+        }
+    }
+    // Dilation back over the run.
+    for (int y = 0; y < height; ++y) {
+        const uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
+        uint64_t* o = out.Row(y);
+        for (int j = 0; j < words; ++j) {
+            uint64_t w = e[j];
+            for (int k = 1; k < len; ++k) {
+                if (vertical) w |= y - k >= 0 ? eroded[static_cast<size_t>(y - k) * words + j] : 0;
+                else w |= Shifted(e, words, j, k);
+            }
+            o[j] = w;
+        }
+    }
+    return out;
+}
+
+// Closes gaps of up to `gap` cells between pieces of line at least `len` long: in a row between
+// two horizontal pieces, in a column between two vertical ones. Letters and marks near a box's
+// outline are no such pieces across the gap, so they are not joined to it.
+PackedInk CloseGaps(const PackedInk& in, int gap, int len) {
     PackedInk out = in;
     const int words = in.Words;
     const int height = in.Height;
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
+    const PackedInk across = LongRuns(in, len, false);
+    const PackedInk up = LongRuns(in, len, true);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
     std::vector<uint64_t> below(words);
     std::vector<uint64_t> above(words);
     for (int y = 0; y < height; ++y) {
-        const uint64_t* row = in.Row(y);
+        const uint64_t* row = across.Row(y);
         uint64_t* o = out.Row(y);
         std::fill(below.begin(), below.end(), 0);
         std::fill(above.begin(), above.end(), 0);
         for (int k = 1; k <= gap; ++k) {
             if (y - k >= 0) {
-                const uint64_t* r = in.Row(y - k);
+                const uint64_t* r = up.Row(y - k);
                 for (int j = 0; j < words; ++j) below[j] |= r[j];
             }
             if (y + k < height) {
-                const uint64_t* r = in.Row(y + k);
+                const uint64_t* r = up.Row(y + k);
                 for (int j = 0; j < words; ++j) above[j] |= r[j];
             }
         }
@@ -81,7 +123,7 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
                 left |= Shifted(row, words, j, k);
                 right |= Shifted(row, words, j, -k);
             }
-            o[j] = row[j] | (left & right) | (below[j] & above[j]);
+            o[j] |= (left & right) | (below[j] & above[j]);
         }
         o[words - 1] &= lastMask;
     }
@@ -137,14 +179,16 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     const int height = page.PageHeight;
     if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
     const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
-    // Gaps closed and raggedness allowed grow with the box size, i.e. with the resolution: a box of
-    // the smallest size at 200 dpi gets gaps of 3 and 2 ragged cells.
-    const int gap = std::max(2, minSide / 5);
+    // Gaps closed, the line pieces they join and the raggedness allowed grow with the box size, i.e.
+    // with the resolution: at 200 dpi with the smallest box of 16, gaps of 3 between pieces of 4,
+    // and 2 ragged cells.
+    const int gap = std::max(2, (3 * minSide + 8) / 16);
+    const int piece = std::max(3, minSide / 4);
     const int ragged = std::max(2, minSide / 8);
 
     PackedInk ink;
     PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
-    const PackedInk closed = CloseGaps(ink, gap);
+    const PackedInk closed = CloseGaps(ink, gap, piece);
 
     // Paper runs, row by row.
     std::vector<PaperRun> runs;
@@ -256,12 +300,14 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
                 continue;
             used[f] = 1;
             matched = true;
+            // Within a pixel the segment stages' edges stand; further off (an edge pushed onto a
+            // neighbour's line, say) the enclosed paper gives the edges.
+            const bool same = AbsDiff(o.X1, b.X1) <= 1 && AbsDiff(o.X2, b.X2) <= 1 && AbsDiff(o.Y1, b.Y1) <= 1 &&
+                              AbsDiff(o.Y2, b.Y2) <= 1;
+            kept.push_back(same ? b : o);
             break;
         }
-        if (matched) {
-            kept.push_back(b);
-            continue;
-        }
+        if (matched) continue;
         // No rectangle of paper at its place (a mark crosses it, or its outline has a gap too long
         // to close): still a box when its sides are inked lines, three of them whole.
         const int sides[4] = {SideInk(page, b, true, b.Y1), SideInk(page, b, true, b.Y2), SideInk(page, b, false, b.X1),

@@ -81,6 +81,31 @@ TEST_F(DetectFixture, UsageErrorsExitTwo) {
     EXPECT_NE(RunTool({"--help"}).out.find("detect [--box-min-width N]"), std::string::npos);
 }
 
+TEST_F(DetectFixture, HelpExplainsTheFlagsAndTheResolutionRule) {
+    const CliRun r = Detect({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.empty());
+    for (const char* text : {"--box-min-width N", "--box-max-height N", "at 200 dpi", "a 300 dpi\npage 1.5 times",
+                             "records no\nresolution"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+// More boxes than a 16-bit count holds: detection fails with "Overflow" instead of printing an
+// empty list as success.
+TEST_F(DetectFixture, MoreLabelsThanSixteenBitsFailWithOverflow) {
+    const int pitch = 9;
+    const int perSide = 185;
+    InkPicture page(perSide * pitch + 4, perSide * pitch + 4);
+    for (int r = 0; r < perSide; ++r)
+        for (int c = 0; c < perSide; ++c) page.Rect(2 + c * pitch, 2 + r * pitch, 2 + c * pitch + 6, 2 + r * pitch + 6);
+    WriteImage(page, dir / "many.tif", ImageFormat::Tif, {.dpi = 200});
+    const CliRun r = Detect({"--box-min-width", "4", "--box-max-width", "8", "--box-min-height", "4", "--box-max-height", "8",
+                             (dir / "many.tif").string()});
+    EXPECT_EQ(r.code, 1) << r.out.substr(0, 200);
+    EXPECT_NE(r.err.find("Overflow"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
+}
+
 TEST_F(DetectFixture, MissingOrRefusedImageExitsOneWithTheReason) {
     const CliRun missing = Detect({(dir / "absent.tif").string()});
     EXPECT_EQ(missing.code, 1);
