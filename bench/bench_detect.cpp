@@ -75,7 +75,9 @@ const Sample& SampleFor(int dpi) {
     o.width = dpi == 300 ? 2480 : 1654;
     o.height = dpi == 300 ? 3508 : 2339;
     o.boxes = dpi == 300 ? 250 : 120;
-    o.innerSize = dpi == 300 ? 20 : 18;
+    // The box size limits are sizes at 200 dpi and scale with the page's resolution: the 300 dpi
+    // page has its boxes 1.5 times the size of the 200 dpi page's.
+    o.innerSize = dpi == 300 ? 27 : 18;
     Sample s;
     s.form = test::GenerateBlankForm(o);
     s.file = Folder() / ("form" + std::to_string(dpi) + ".tif");
@@ -128,6 +130,7 @@ void BM_DetectionSteps(benchmark::State& st) {
     for (auto _ : st) {
         page.InkMatrix = ink;
         DetectionState state;
+        state.limits = LimitsForResolution(DetectionLimits{}, static_cast<int>(st.range(0)), static_cast<int>(st.range(0)));
         RunDetectionSteps(page, state, {});
         found = state.BoxList.size();
     }
@@ -160,6 +163,7 @@ void BM_GetBoxes(benchmark::State& st) {
     st.counters["ratio_to_decode"] = total / static_cast<double>(st.iterations()) / decode;
     st.counters["peak_bytes_per_pixel"] = peak / pixels;
     st.counters["boxes"] = b.bench.detection.LabelCount;
+    st.counters["expected"] = static_cast<double>(s.form.expected.size());
 }
 
 BENCHMARK(BM_Decode)->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@ namespace tallyfox {
 namespace {
 
 struct DetectArguments {
+    bool help = false;
     std::string image;
     int16_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0: from the settings
 };
@@ -54,6 +55,10 @@ DetectArguments ParseArguments(const std::vector<std::string>& args) {
             matched = true;
         }
         if (matched) continue;
+        if (a == "--help" || a == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
         if (a.size() > 1 && a.front() == '-') throw CliUsageError("unknown option '" + a + "'");
         if (!parsed.image.empty()) throw CliUsageError("only one IMAGE can be given");
         parsed.image = a;
@@ -101,6 +106,10 @@ int RunDetectCommand(const std::vector<std::string>& args, const std::string& se
     } catch (const CliUsageError& usage) {
         err << "tallyfox-cli detect: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kDetectUsage;
         return 2;
+    }
+    if (parsed.help) {
+        out << kDetectHelp;
+        return 0;
     }
     try {
         std::unique_ptr<QtSettingsStore> store =

@@ -173,7 +173,7 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
         }
         if (fourth >= 0) {
             segs[fourth].Label = label;
-            ++state.LabelCount;
+            state.LabelCount = Coord16(state.LabelCount + 1);
             continue;
         }
 
@@ -193,7 +193,7 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
             side.Y1 = static_cast<int16_t>(std::min(p1.y, p2.y));
             side.Y2 = static_cast<int16_t>(std::max(p1.y, p2.y));
         }
-        ++state.LabelCount;
+        state.LabelCount = Coord16(state.LabelCount + 1);
         if (MeasureRun(page, lim, side) > lim.BoxMaxWidth) {
             if (a.Orient != kHorizontal || !RelocateSide(page, lim, a, side)) continue;
         }

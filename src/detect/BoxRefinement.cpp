@@ -208,7 +208,7 @@ void RefineBoxes(const PageBitmap& page, DetectionState& state) {
     state.BoxList.clear();
     for (const DetectedBox& b : state.Slots)
         if (b.Valid) state.BoxList.push_back(b);
-    state.LabelCount = static_cast<int16_t>(state.BoxList.size());
+    state.LabelCount = Coord16(static_cast<long long>(state.BoxList.size()));
 }
 
 }  // namespace tallyfox

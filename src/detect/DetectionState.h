@@ -77,6 +77,15 @@ struct DetectionLimits {
 // The limits from the settings and the window's span limits.
 DetectionLimits LimitsFrom(const AppSettings& settings, int16_t spanLimitX, int16_t spanLimitY);
 
+// The box size limits are sizes at 200 dpi. A page that records its resolution uses them scaled to
+// it: widths by dpiX / 200, heights by dpiY / 200 (a 300 dpi page 1.5 times, a 600 dpi page 3
+// times), rounded half to even (Failure "Overflow" past 16 bits). A resolution below
+// kLowestPageDpi counts as not recorded (72 and 96 dpi are what programs write when they know no
+// resolution; no form is scanned that coarse), and such a page uses the limits as they are.
+inline constexpr int kLimitsDpi = 200;
+inline constexpr int kLowestPageDpi = 100;
+DetectionLimits LimitsForResolution(const DetectionLimits& limits, int dpiX, int dpiY);
+
 struct DetectionState {
     DetectionLimits limits;
     // Searches for nearby segments go through a grid of start points; false makes them scan the

@@ -8,14 +8,17 @@
 
 #include <cmath>
 
+#include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/Workbench.h"
 #include "detect/BoxAssembly.h"
 #include "detect/BoxRefinement.h"
 #include "detect/Common.h"
+#include "detect/FramedBoxes.h"
 #include "detect/Intersections.h"
 #include "detect/LineSegments.h"
+#include "detect/PageResolution.h"
 #include "detect/Sorting.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
@@ -56,11 +59,32 @@ DetectionLimits LimitsFrom(const AppSettings& settings, int16_t spanLimitX, int1
     return limits;
 }
 
+namespace {
+
+int16_t Scaled(int16_t size, int dpi) {
+    if (dpi < kLowestPageDpi) return size;
+    return RoundToInt16(static_cast<double>(size) * dpi / kLimitsDpi);
+}
+
+}  // namespace
+
+DetectionLimits LimitsForResolution(const DetectionLimits& limits, int dpiX, int dpiY) {
+    DetectionLimits scaled;
+    scaled.BoxMinWidth = Scaled(limits.BoxMinWidth, dpiX);
+    scaled.BoxMaxWidth = Scaled(limits.BoxMaxWidth, dpiX);
+    scaled.BoxMinHeight = Scaled(limits.BoxMinHeight, dpiY);
+    scaled.BoxMaxHeight = Scaled(limits.BoxMaxHeight, dpiY);
+    scaled.BoxSpanLimitX = Scaled(limits.BoxSpanLimitX, dpiX);
+    scaled.BoxSpanLimitY = Scaled(limits.BoxSpanLimitY, dpiY);
+    return scaled;
+}
+
 void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgress& report) {
     Report(report.message, "Identifying OMR boxes...");
     PairSides(page, state);
     AssembleBoxes(page, state);
     RefineBoxes(page, state);
+    MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits));
     const std::string text = std::to_string(state.LabelCount) + " OMR Boxes identified";
     Report(report.message, text);
     Report(report.log, "IdentifyBoxes: " + text);
@@ -143,7 +167,8 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
 
     bench.progress.SetMaximum(100);
     DetectionState& state = bench.detection;
-    state.limits = LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY);
+    const PageDpi dpi = RecordedResolution(file, page.ImageHandle.get());
+    state.limits = LimitsForResolution(LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY), dpi.x, dpi.y);
     DetectionProgress report;
     report.progress = [&bench](int value) { bench.progress.SetValue(value); };
     report.message = [&bench](const std::string& text) { bench.statusBar.SetText("Message", text); };

@@ -81,6 +81,31 @@ TEST_F(DetectFixture, UsageErrorsExitTwo) {
     EXPECT_NE(RunTool({"--help"}).out.find("detect [--box-min-width N]"), std::string::npos);
 }
 
+TEST_F(DetectFixture, HelpExplainsTheFlagsAndTheResolutionRule) {
+    const CliRun r = Detect({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.empty());
+    for (const char* text : {"--box-min-width N", "--box-max-height N", "at 200 dpi", "a 300 dpi\npage 1.5 times",
+                             "records no\nresolution"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+// More boxes than a 16-bit count holds: detection fails with "Overflow" instead of printing an
+// empty list as success.
+TEST_F(DetectFixture, MoreLabelsThanSixteenBitsFailWithOverflow) {
+    const int pitch = 9;
+    const int perSide = 185;
+    InkPicture page(perSide * pitch + 4, perSide * pitch + 4);
+    for (int r = 0; r < perSide; ++r)
+        for (int c = 0; c < perSide; ++c) page.Rect(2 + c * pitch, 2 + r * pitch, 2 + c * pitch + 6, 2 + r * pitch + 6);
+    WriteImage(page, dir / "many.tif", ImageFormat::Tif, {.dpi = 200});
+    const CliRun r = Detect({"--box-min-width", "4", "--box-max-width", "8", "--box-min-height", "4", "--box-max-height", "8",
+                             (dir / "many.tif").string()});
+    EXPECT_EQ(r.code, 1) << r.out.substr(0, 200);
+    EXPECT_NE(r.err.find("Overflow"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
+}
+
 TEST_F(DetectFixture, MissingOrRefusedImageExitsOneWithTheReason) {
     const CliRun missing = Detect({(dir / "absent.tif").string()});
     EXPECT_EQ(missing.code, 1);
@@ -104,11 +129,11 @@ TEST_F(DetectFixture, PrintsTheBoxesOfAGeneratedFormInEveryFormat) {
         const char* name;
         ImageFormat format;
         WriteOptions options;
-    } cases[] = {{"form.tif", ImageFormat::Tif, {}},
-                 {"min-is-black.tif", ImageFormat::Tif, {.inkIsZero = true}},
-                 {"deflate.tif", ImageFormat::Tif, {.tiffCompression = 8}},
-                 {"form.png", ImageFormat::Png8, {}},
-                 {"form.jpg", ImageFormat::Jpg, {}}};
+    } cases[] = {{"form.tif", ImageFormat::Tif, {.dpi = 200}},
+                 {"min-is-black.tif", ImageFormat::Tif, {.inkIsZero = true, .dpi = 200}},
+                 {"deflate.tif", ImageFormat::Tif, {.tiffCompression = 8, .dpi = 200}},
+                 {"form.png", ImageFormat::Png8, {.dpi = 200}},
+                 {"form.jpg", ImageFormat::Jpg, {.dpi = 200}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteImage(form, dir / c.name, c.format, c.options);
@@ -150,7 +175,7 @@ TEST_F(DetectFixture, PrintsExactlyTheBoxesOfAGeneratedA4Form) {
 
 TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
     std::vector<Drawn> drawn;
-    WriteImage(SmallForm(45, drawn), dir / "big.tif", ImageFormat::Tif);
+    WriteImage(SmallForm(45, drawn), dir / "big.tif", ImageFormat::Tif, {.dpi = 200});
     const CliRun defaults = Detect({(dir / "big.tif").string()});
     ASSERT_EQ(defaults.code, 0) << defaults.err;
     EXPECT_EQ(ParseBoxListText(defaults.out).Count, 0) << defaults.out;
@@ -159,12 +184,32 @@ TEST_F(DetectFixture, FlagsRaiseTheBoxSizes) {
     EXPECT_EQ(ParseBoxListText(raised.out).Count, 3) << raised.out;
 }
 
+// The limits are sizes at 200 dpi: a page that records another resolution uses them scaled, one
+// that records none (or a screen default of 72 dpi) uses them as they are. Boxes of 45 pixels are too
+// big for the default maximum at 200 dpi and fit it at 300 dpi (x 1.5); boxes of 24 pixels are too
+// small for the minimum at 600 dpi (x 3).
+TEST_F(DetectFixture, BoxSizesFollowTheRecordedResolution) {
+    const struct {
+        int side;
+        int dpi;
+        int count;
+    } cases[] = {{45, 200, 0}, {45, 300, 3}, {45, 0, 0}, {45, 72, 0}, {24, 0, 3}, {24, 72, 3}, {24, 200, 3}, {24, 600, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " px at " + std::to_string(c.dpi) + " dpi");
+        std::vector<Drawn> drawn;
+        WriteImage(SmallForm(c.side, drawn), dir / "page.tif", ImageFormat::Tif, {.dpi = c.dpi});
+        const CliRun r = Detect({(dir / "page.tif").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(ParseBoxListText(r.out).Count, c.count) << r.out;
+    }
+}
+
 TEST_F(DetectFixture, UsesTheWorkingFolderWhenOneIsSet) {
     const auto work = dir / "work";
     std::filesystem::create_directory(work);
     WriteFileText(settings, "[Common]\nWorkDir=" + work.string() + "\n");
     std::vector<Drawn> drawn;
-    WriteImage(SmallForm(24, drawn), dir / "form.png", ImageFormat::Png1);
+    WriteImage(SmallForm(24, drawn), dir / "form.png", ImageFormat::Png1, {.dpi = 200});
     const CliRun r = Detect({(dir / "form.png").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(work / "Temp" / "temp.tif"));

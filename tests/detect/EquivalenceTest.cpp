@@ -10,6 +10,7 @@
 
 #include "detect/BoxAssembly.h"
 #include "detect/BoxRefinement.h"
+#include "detect/FramedBoxes.h"
 #include "detect/GetBoxes.h"
 #include "detect/Intersections.h"
 #include "detect/LineSegments.h"
@@ -195,6 +196,8 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     AssembleBoxes(plain, ps);
     RefineBoxes(fast, fs);
     RefineBoxes(plain, ps);
+    MergeFramedBoxes(fast, fs, FindFramedBoxes(fast, fs.limits));
+    MergeFramedBoxes(plain, ps, FindFramedBoxes(plain, ps.limits));
     SortBoxes(fs.BoxList, fast.PageWidth);
     SortBoxes(ps.BoxList, plain.PageWidth);
     EXPECT_EQ(fs.BoxList, ps.BoxList);

@@ -203,7 +203,7 @@ TEST(GetBoxes, GroupFourFormIsReadFromItsOwnFile) {
 TEST(GetBoxes, MinIsBlackTiffGivesTheSameBoxes) {
     Bench b;
     const test::GeneratedForm form = SmallForm();
-    test::WriteImage(PictureOf(form), b.dir / "negative.tif", test::ImageFormat::Tif, {.inkIsZero = true});
+    test::WriteImage(PictureOf(form), b.dir / "negative.tif", test::ImageFormat::Tif, {.inkIsZero = true, .dpi = 200});
     const BoxList list = ParseBoxListText(b.Run(b.dir / "negative.tif"));
     EXPECT_EQ(list.Count, static_cast<int16_t>(form.expected.size()));
 }

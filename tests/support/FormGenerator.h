@@ -44,7 +44,8 @@ GeneratedForm GenerateBlankForm(const FormOptions& options);
 // The page bitmap of a generated form (no FreeImage bitmap attached).
 PageBitmap PageFromForm(const GeneratedForm& form);
 
-// Writes the form as a min-is-white Group 4 TIFF with the form's resolution.
-void WriteGroup4Tiff(const GeneratedForm& form, const std::filesystem::path& file, int dpi = 300);
+// Writes the form as a min-is-white Group 4 TIFF recording `dpi`; by default 200 dpi, the
+// resolution the box size limits are given for, so that the default limits apply to the page as drawn.
+void WriteGroup4Tiff(const GeneratedForm& form, const std::filesystem::path& file, int dpi = 200);
 
 }  // namespace tallyfox::test
