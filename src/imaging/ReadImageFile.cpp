@@ -20,6 +20,7 @@
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
@@ -65,8 +66,6 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     return copy;
 }
 
-int16_t DotsPerInch(unsigned dotsPerMeter) { return CheckedInt16(static_cast<long long>(std::floor(dotsPerMeter * 0.0254 + 0.5))); }
-
 // Writes the refusal's log line, then shows its bare text.
 bool Refuse(Workbench& bench, LogKind log, const std::string& text) {
     bench.log.Write(log, bench.CurrentImagePath + ": " + text, false);
@@ -110,11 +109,10 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
             throw Failure("The page is " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels, outside the 16-bit range of page coordinates (at most " +
                           std::to_string(kLargestPageSide) + " pixels each way, including the scan-line padding).");
-        const int16_t dpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(dib));
-        const int16_t dpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(dib));
+        const ImageResolution dpi = RecordedResolution(file, kind);
         FillInkMatrix(bench.page);
-        bench.page.ImageDpiX = dpiX;
-        bench.page.ImageDpiY = dpiY;
+        bench.page.ImageDpiX = dpi.DpiX;
+        bench.page.ImageDpiY = dpi.DpiY;
         return true;
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());

@@ -20,6 +20,7 @@
 #include "app/ReportFailure.h"
 #include "app/Version.h"
 #include "app/Workbench.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/ReadImageFile.h"
 #include "recognition/ExtractData.h"
 #include "review/ReviewList.h"
@@ -39,19 +40,12 @@ void SetReviewButtons(Workbench& bench, bool enabled) {
     }
 }
 
-int16_t DotsPerInch(unsigned dotsPerMeter) {
-    return CheckedInt16(static_cast<long long>(std::floor(dotsPerMeter * 0.0254 + 0.5)));
-}
-
 // The form image's resolution, as the page bitmap would hold it; 0 when it cannot be read.
 PageBitmap ResolutionOf(const std::filesystem::path& file) {
     PageBitmap page;
-    std::string problem;
-    const ImageHandle image = LoadAnyImage(file, true, problem);
-    if (image) {
-        page.ImageDpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(image.get()));
-        page.ImageDpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(image.get()));
-    }
+    const ImageResolution dpi = RecordedResolution(file, ImageKindOf(file));
+    page.ImageDpiX = dpi.DpiX;
+    page.ImageDpiY = dpi.DpiY;
     return page;
 }
 
