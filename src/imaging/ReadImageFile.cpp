@@ -21,6 +21,7 @@
 #include "app/Workbench.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
@@ -64,8 +65,6 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     return copy;
 }
 
-int16_t DotsPerInch(unsigned dotsPerMeter) { return CheckedInt16(static_cast<long long>(std::floor(dotsPerMeter * 0.0254 + 0.5))); }
-
 // Writes the refusal's log line, then shows its bare text.
 bool Refuse(Workbench& bench, LogKind log, const std::string& text) {
     bench.log.Write(log, bench.CurrentImagePath + ": " + text, false);
@@ -108,11 +107,10 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         const auto paddedWidth = 8LL * FreeImage_GetPitch(dib);
         if (width > kLargestPageSide || height > kLargestPageSide || paddedWidth > kLargestPageSide)
             throw Failure(PageSizeRefusal(width, height));
-        const int16_t dpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(dib));
-        const int16_t dpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(dib));
+        const ImageResolution dpi = RecordedResolution(file, kind);
         FillInkMatrix(bench.page);
-        bench.page.ImageDpiX = dpiX;
-        bench.page.ImageDpiY = dpiY;
+        bench.page.ImageDpiX = dpi.DpiX;
+        bench.page.ImageDpiY = dpi.DpiY;
         return true;
     } catch (const StorageFailure&) {
         if (bench.RunInProgress) throw;

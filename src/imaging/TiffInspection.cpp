@@ -255,4 +255,19 @@ void InstallTiffHandlers() {
 
 std::string TakeLastTiffError() { return std::exchange(lastTiffError, std::string()); }
 
+
+TiffDpi TiffResolution(const std::filesystem::path& file) {
+    TiffDpi dpi;
+    TiffFile tif = OpenTiff(file, "r");
+    TakeLastTiffError();
+    if (!tif) return dpi;
+    float x = 0, y = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double perInch = unit == RESUNIT_INCH ? 1.0 : unit == RESUNIT_CENTIMETER ? 2.54 : 0.0;
+    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &x) == 1 && x > 0) dpi.x = x * perInch;
+    if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &y) == 1 && y > 0) dpi.y = y * perInch;
+    return dpi;
+}
+
 }  // namespace tallyfox

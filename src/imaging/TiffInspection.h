@@ -45,4 +45,12 @@ void InstallTiffHandlers();
 // The latest libtiff error message of this thread, cleared by the call.
 std::string TakeLastTiffError();
 
+// The resolution the first page of a TIFF file records, in dots per inch (inch or centimetre
+// units), each axis 0 when the file records none, gives no unit, or cannot be opened.
+struct TiffDpi {
+    double x = 0;
+    double y = 0;
+};
+TiffDpi TiffResolution(const std::filesystem::path& file);
+
 }  // namespace tallyfox

@@ -18,6 +18,7 @@
 #include "app/WindowLoad.h"
 #include "app/Workbench.h"
 #include "detect/GetBoxes.h"
+#include "imaging/ImageResolution.h"
 #include "profiles/BlankFormPreparation.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
@@ -26,10 +27,6 @@
 
 namespace tallyfox {
 namespace {
-
-int16_t DotsPerInch(unsigned dotsPerMetre) {
-    return CheckedInt16(static_cast<long long>(std::floor(dotsPerMetre * 0.0254 + 0.5)));
-}
 
 // A dialog that throws is treated as cancelled.
 template <typename Ask>
@@ -62,9 +59,10 @@ void NewProfile(Workbench& bench) {
         const std::filesystem::path shown = PrepareBlankForm(bench);
         view.SetImageFile(shown);
         view.Display();
-        FIBITMAP* dib = bench.page.ImageHandle.get();
-        bench.page.ImageDpiX = dib ? DotsPerInch(FreeImage_GetDotsPerMeterX(dib)) : 0;
-        bench.page.ImageDpiY = dib ? DotsPerInch(FreeImage_GetDotsPerMeterY(dib)) : 0;
+        const std::filesystem::path blank = PathFromUtf8(bench.CurrentImagePath);
+        const ImageResolution dpi = bench.page.ImageHandle ? RecordedResolution(blank, ImageKindOf(blank)) : ImageResolution{};
+        bench.page.ImageDpiX = dpi.DpiX;
+        bench.page.ImageDpiY = dpi.DpiY;
 
         ProfileDocument document = ProfileDocument::Create(
             {open.ProfileName, bench.CurrentImagePath, bench.page.ImageDpiX, bench.page.ImageDpiY, true});

@@ -29,6 +29,7 @@ Profile ReadProfileEntry(const ProfileDocument& document, const std::string& nam
     entry.Active = ReadNumberAttribute(root, "Active", rootWhat) == 1;
     entry.DPI_X = ReadNumberAttribute(root, "DPI_X", rootWhat);
     entry.DPI_Y = ReadNumberAttribute(root, "DPI_Y", rootWhat);
+    entry.Image = root.attribute("Image").value();
     const pugi::xml_node omrs = BoxListElement(root, "the profile");
     entry.Count = ReadNumberAttribute(omrs, "Count", "the OMRs element");
     const std::vector<pugi::xml_node> elements = BoxElements(omrs);

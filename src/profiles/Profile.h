@@ -33,6 +33,7 @@ struct Profile {
     int16_t Count = 0;          // the OMRs element's Count, as written
     int16_t DPI_X = 0;
     int16_t DPI_Y = 0;
+    std::string Image;  // the root's Image: the blank form's image file as chosen (UTF-8)
 };
 
 // The rectangle the image view reported last, in image pixels; Top is the upper edge on screen.

@@ -1,20 +1,25 @@
-// Classifying a page by the outlines of sampled profile boxes.
+// Classifying a page by the outlines of sampled profile boxes and one placement they agree on.
 //
-// The search window of a box is (w + 1) x (h + 1) cells; at each offset the page cells on the
-// outline of the (clamped) page rectangle are copied into it, one-cell gaps on the window's outer
-// rows and columns are bridged, and the set cells of the window outline are counted. Only the four
-// outer lines of the window matter to the bridging and the count, so they are read straight from
-// the page into a small line buffer instead of filling a whole window: window cell (i, j) of an
-// outer line holds page cell (x1 + i, y1 + j) when i <= x2 - x1 and j <= y2 - y1, else nothing
-// (a page rectangle clamped at the page's left or bottom edge is narrower than the window). Bridging
-// is order-free (a cell it sets never completes another gap), so a line's count is the number of
-// cells that are set or lie between two set cells. A window whose count can no longer reach the
-// score is left as soon as that is certain. On a page whose resolution differs from the profile's,
-// the count is compared with the perimeter of the scaled box: the profile box's own perimeter would
-// make a page scanned coarser than its profile unrecognisable and a finer one match far too easily.
+// The outline search of a box works on the part of the page the search can reach. Two copies of
+// that part are made with the ink widened by the line tolerance (across rows for the horizontal
+// sides, across columns for the vertical ones), and the running sums of their rows and columns
+// give the ink on any side of the box at any offset in a few look-ups; running sums of the plain
+// ink break ties towards the exact line, and a two-dimensional running sum gives the ink in the
+// band just inside the outline. Offsets whose outline is inked enough and whose inside is paper are
+// candidates; the best few that lie apart are kept.
+//
+// The placement is chosen by consensus: every candidate gives a translation and every pair of
+// candidates of two boxes far enough apart a similarity (rotation within 3 degrees, scale within
+// 5 %); the hypothesis that most sampled boxes have a candidate close to wins, and it is refitted
+// by least squares to the candidates that agree. A page is ambiguous when a hypothesis placing the
+// form at least half a box away is agreed with by as many boxes. A placement is finally checked on
+// every box of the profile: the share of them whose outline is where it puts them bounds the
+// confidence, so a foreign form whose boxes partly line up with the sample is not taken.
 #include "recognition/ClassifyImage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -25,131 +30,333 @@ namespace tallyfox {
 
 namespace {
 
-std::vector<BoxShift> MakeRingOffsets() {
-    std::vector<BoxShift> offsets;
-    offsets.reserve(kSearchVisits);
-    offsets.push_back({0, 0});
-    for (int16_t r = 1; r <= kShiftSearchRadius; ++r) {
-        const auto add = [&](int dx, int dy) { offsets.push_back({static_cast<int16_t>(dx), static_cast<int16_t>(dy)}); };
-        for (int dy = 0; dy <= r; ++dy) add(-r, dy);
-        for (int dx = -r + 1; dx <= r; ++dx) add(dx, r);
-        for (int dy = r - 1; dy >= -r; --dy) add(r, dy);
-        for (int dx = r - 1; dx >= -r; --dx) add(dx, -r);
-        for (int dy = -r + 1; dy <= 0; ++dy) add(-r, dy);
-    }
-    return offsets;
-}
+constexpr int kMaxCandidates = 6;
+constexpr double kMaxRotation = 2.5 * 3.14159265358979323846 / 180.0;
+constexpr double kMaxScaleChange = 0.035;
 
-// Cells of a window line that count: every cell that is set or closes a one-cell gap between two
-// set neighbours, over the line's inner cells, plus both ends when `withEnds`.
-int LineCount(const uint8_t* c, int n, bool withEnds) {
-    int count = 0;
-    if (withEnds) count += (n == 1) ? c[0] : c[0] + c[n - 1];
-    for (int i = 1; i < n - 1; ++i) count += c[i] | (c[i - 1] & c[i + 1]);
-    return count;
-}
-
-class OutlineSearch {
+// Running sums over the reachable part of the page.
+class OutlineField {
 public:
-    OutlineSearch(const PageBitmap& page) : page_(page) {
-        const bool filled = page.PaddedWidth > 0 && page.PageHeight > 0 &&
-                            page.InkMatrix.size() >= static_cast<size_t>(page.PaddedWidth) * page.PageHeight;
-        width_ = filled ? std::min<int32_t>(page.PageWidth, page.PaddedWidth) : 0;
-        height_ = filled ? page.PageHeight : 0;
-    }
-
-    bool Find(const OmrBox& box, ScaleFactors scale, BoxShift& found) {
-        const double H = page_.PageHeight;
-        const int lowerRow = RoundToInt16(H - box.T * static_cast<double>(scale.sy));
-        const int upperRow = RoundToInt16(H - box.B * static_cast<double>(scale.sy));
-        const int yT = std::max(0, lowerRow);
-        const int yB = std::max(0, upperRow);
-        const int xL = RoundToInt16(box.L * static_cast<double>(scale.sx));
-        const int xR = RoundToInt16(box.R * static_cast<double>(scale.sx));
-        w_ = xR - xL;
-        h_ = yB - yT;
-        // A box whose edges are given the wrong way round has no window to search.
-        if (w_ < 0 || h_ < 0) return false;
-        // The outline expected on a page of another resolution is the scaled box's; at scale 1 it is
-        // the profile box's own perimeter.
-        const bool unscaled = scale.sx == 1.0f && scale.sy == 1.0f;
-        const int16_t perimeter =
-            unscaled ? box.Perimeter : CheckedInt16(2LL * ((xR - xL) + (upperRow - lowerRow)) - 4);
-        const int needed = NeededCount(perimeter);
-        if (needed < 0) return false;
-        line_.assign(static_cast<size_t>(std::max(w_, h_)) + 1, 0);
-
-        for (const BoxShift& offset : RingOffsets()) {
-            const int left = xL + offset.Dx, right = xR + offset.Dx;
-            const int lower = yT + offset.Dy, upper = yB + offset.Dy;
-            if (left < -32768 || right > 32767 || lower < -32768 || upper > 32767) throw Failure("Overflow");
-            x1_ = std::max(0, left);
-            y1_ = std::max(0, lower);
-            pw_ = std::max(0, right) - x1_;
-            ph_ = std::max(0, upper) - y1_;
-            if (Score(needed)) {
-                found = offset;
-                return true;
+    OutlineField(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance) : x0_(x0), y0_(y0) {
+        w_ = std::max(0, x1 - x0 + 1);
+        h_ = std::max(0, y1 - y0 + 1);
+        const int pageW = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
+        const bool filled = page.InkMatrix.size() >= static_cast<size_t>(page.PaddedWidth) * page.PageHeight;
+        std::vector<uint8_t> ink(static_cast<size_t>(w_) * h_, 0);
+        if (filled) {
+            for (int j = 0; j < h_; ++j) {
+                const int y = y0 + j;
+                if (y < 0 || y >= page.PageHeight) continue;
+                for (int i = 0; i < w_; ++i) {
+                    const int x = x0 + i;
+                    if (x >= 0 && x < pageW) ink[static_cast<size_t>(j) * w_ + i] = page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + x];
+                }
             }
         }
-        return false;
+        const auto at = [&](int i, int j) { return ink[static_cast<size_t>(j) * w_ + i]; };
+        // Widened copies: across rows (for horizontal sides) and across columns (vertical sides).
+        std::vector<uint8_t> acrossRows(ink.size(), 0), acrossColumns(ink.size(), 0);
+        for (int i = 0; i < w_; ++i) {
+            int run = 0;
+            for (int j = -tolerance; j < h_ + tolerance; ++j) {
+                if (j + tolerance < h_) run += at(i, j + tolerance);
+                if (j - tolerance - 1 >= 0) run -= at(i, j - tolerance - 1);
+                if (j >= 0 && j < h_) acrossRows[static_cast<size_t>(j) * w_ + i] = run > 0;
+            }
+        }
+        for (int j = 0; j < h_; ++j) {
+            int run = 0;
+            for (int i = -tolerance; i < w_ + tolerance; ++i) {
+                if (i + tolerance < w_) run += at(i + tolerance, j);
+                if (i - tolerance - 1 >= 0) run -= at(i - tolerance - 1, j);
+                if (i >= 0 && i < w_) acrossColumns[static_cast<size_t>(j) * w_ + i] = run > 0;
+            }
+        }
+        rowWide_.assign(static_cast<size_t>(w_ + 1) * h_, 0);
+        rowExact_.assign(rowWide_.size(), 0);
+        for (int j = 0; j < h_; ++j)
+            for (int i = 0; i < w_; ++i) {
+                const size_t r = static_cast<size_t>(j) * (w_ + 1) + i;
+                rowWide_[r + 1] = rowWide_[r] + acrossRows[static_cast<size_t>(j) * w_ + i];
+                rowExact_[r + 1] = rowExact_[r] + at(i, j);
+            }
+        columnWide_.assign(static_cast<size_t>(h_ + 1) * w_, 0);
+        columnExact_.assign(columnWide_.size(), 0);
+        for (int i = 0; i < w_; ++i)
+            for (int j = 0; j < h_; ++j) {
+                const size_t c = static_cast<size_t>(i) * (h_ + 1) + j;
+                columnWide_[c + 1] = columnWide_[c] + acrossColumns[static_cast<size_t>(j) * w_ + i];
+                columnExact_[c + 1] = columnExact_[c] + at(i, j);
+            }
+        area_.assign(static_cast<size_t>(w_ + 1) * (h_ + 1), 0);
+        for (int j = 0; j < h_; ++j)
+            for (int i = 0; i < w_; ++i)
+                area_[static_cast<size_t>(j + 1) * (w_ + 1) + i + 1] = at(i, j) + area_[static_cast<size_t>(j) * (w_ + 1) + i + 1] +
+                                                                      area_[static_cast<size_t>(j + 1) * (w_ + 1) + i] -
+                                                                      area_[static_cast<size_t>(j) * (w_ + 1) + i];
+    }
+
+    // Ink on page row y from column xa to xb (inclusive), widened or exact.
+    int Row(int y, int xa, int xb, bool wide) const {
+        const int j = y - y0_;
+        const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
+        if (j < 0 || j >= h_ || ia > ib) return 0;
+        const auto& sums = wide ? rowWide_ : rowExact_;
+        const size_t base = static_cast<size_t>(j) * (w_ + 1);
+        return sums[base + ib + 1] - sums[base + ia];
+    }
+    int Column(int x, int ya, int yb, bool wide) const {
+        const int i = x - x0_;
+        const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
+        if (i < 0 || i >= w_ || ja > jb) return 0;
+        const auto& sums = wide ? columnWide_ : columnExact_;
+        const size_t base = static_cast<size_t>(i) * (h_ + 1);
+        return sums[base + jb + 1] - sums[base + ja];
+    }
+    // Ink in the rectangle of columns xa..xb and rows ya..yb.
+    int Area(int xa, int ya, int xb, int yb) const {
+        const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
+        const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
+        if (ia > ib || ja > jb) return 0;
+        const auto v = [&](int i, int j) { return area_[static_cast<size_t>(j) * (w_ + 1) + i]; };
+        return v(ib + 1, jb + 1) - v(ia, jb + 1) - v(ib + 1, ja) + v(ia, ja);
     }
 
 private:
-    // The smallest count whose score count / perimeter, in single precision, reaches the ratio;
-    // -1 when no count can (a negative perimeter, or one the outline cannot fill).
-    int NeededCount(int16_t perimeter) const {
-        const int most = (w_ == 0 && h_ == 0) ? 1 : (w_ == 0 || h_ == 0) ? std::max(w_, h_) + 1 : 2 * (w_ + h_);
-        if (perimeter < 0) return -1;
-        if (perimeter == 0) return 1;  // any ink gives an infinite score
-        int c = std::max(0, static_cast<int>(0.9 * perimeter) - 2);
-        while (c <= most && !(static_cast<float>(static_cast<double>(c) / perimeter) >= kOutlineMatchRatio)) ++c;
-        return c <= most ? c : -1;
-    }
-
-    uint8_t Cell(int x, int y) const {
-        return (x < width_ && y < height_) ? page_.InkMatrix[static_cast<size_t>(y) * page_.PaddedWidth + x] : 0;
-    }
-
-    // Window row j (0 or h) into the line buffer.
-    const uint8_t* Row(int j) {
-        const int y = y1_ + j;
-        const bool present = j <= ph_ && y < height_;
-        for (int i = 0; i <= w_; ++i) line_[i] = (present && i <= pw_) ? Cell(x1_ + i, y) : 0;
-        return line_.data();
-    }
-
-    // Window column i (0 or w) into the line buffer.
-    const uint8_t* Column(int i) {
-        const int x = x1_ + i;
-        const bool present = i <= pw_ && x < width_;
-        for (int j = 0; j <= h_; ++j) line_[j] = (present && j <= ph_) ? Cell(x, y1_ + j) : 0;
-        return line_.data();
-    }
-
-    bool Score(int needed) {
-        const int rowInner = std::max(0, w_ - 1);
-        const int columnCells = h_ + 1;
-        int remaining = rowInner * (h_ > 0 ? 2 : 1) + columnCells * (w_ > 0 ? 2 : 1);
-        int count = 0;
-        const auto take = [&](int lineCount, int lineCells) {
-            count += lineCount;
-            remaining -= lineCells;
-            return count + remaining >= needed;
-        };
-        if (!take(LineCount(Row(0), w_ + 1, false), rowInner)) return false;
-        if (!take(LineCount(Column(0), h_ + 1, true), columnCells)) return false;
-        if (w_ > 0 && !take(LineCount(Column(w_), h_ + 1, true), columnCells)) return false;
-        if (h_ > 0 && !take(LineCount(Row(h_), w_ + 1, false), rowInner)) return false;
-        return count >= needed;
-    }
-
-    const PageBitmap& page_;
-    int width_ = 0;
-    int height_ = 0;
-    int w_ = 0, h_ = 0, x1_ = 0, y1_ = 0, pw_ = 0, ph_ = 0;
-    std::vector<uint8_t> line_;
+    int x0_, y0_, w_ = 0, h_ = 0;
+    std::vector<int32_t> rowWide_, rowExact_, columnWide_, columnExact_, area_;
 };
+
+struct Scored {
+    BoxShift shift;
+    double rank = 0;
+};
+
+// The outline of `window` at offset (dx, dy): its ranking, or a negative value when it is no match.
+double RankAt(const OutlineField& field, const BoxWindow& window, int dx, int dy, int tolerance) {
+    const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
+    const int across = xR - xL + 1, up = yB - yT + 1;
+    const int perimeter = 2 * across + 2 * up;
+    const int lower = field.Row(yT, xL, xR, true);
+    if (lower < kSideMatchRatio * across) return -1;
+    const int upper = field.Row(yB, xL, xR, true);
+    if (upper < kSideMatchRatio * across) return -1;
+    const int left = field.Column(xL, yT, yB, true);
+    if (left < kSideMatchRatio * up) return -1;
+    const int right = field.Column(xR, yT, yB, true);
+    if (right < kSideMatchRatio * up) return -1;
+    const double wide = static_cast<double>(lower + upper + left + right) / perimeter;
+    if (wide < kOutlineMatchRatio) return -1;
+    // The band just inside the tolerance must be paper, else this is text or a solid blot; a box
+    // filled by hand has ink there too, but paper all round it.
+    const int near = tolerance + 2, far = tolerance + 4;
+    if (xR - xL > 2 * far + 1 && yB - yT > 2 * far + 1) {
+        const auto band = [&](int from, int to) {
+            return field.Area(xL + from, yT + from, xR - from, yB - from) - field.Area(xL + to, yT + to, xR - to, yB - to);
+        };
+        const auto cells = [&](int from, int to) {
+            return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to);
+        };
+        const bool inkInside = band(near, far) > kInsideInkRatio * cells(near, far);
+        if (inkInside && band(-far, -near) > kOutsideInkRatio * cells(-far, -near)) return -1;
+    }
+    const double exact = static_cast<double>(field.Row(yT, xL, xR, false) + field.Row(yB, xL, xR, false) +
+                                             field.Column(xL, yT, yB, false) + field.Column(xR, yT, yB, false)) /
+                         perimeter;
+    return wide + 0.5 * exact;
+}
+
+struct Sample {
+    int box = 0;
+    double px = 0, py = 0;  // scaled window centre
+    std::vector<Scored> candidates;
+};
+
+struct Hypothesis {
+    double a = 1, b = 0, tx = 0, ty = 0;
+    int agree = 0;
+    double rank = 0;
+    double cx = 0, cy = 0;  // where it puts the centre of the samples
+};
+
+void Predict(const Hypothesis& h, double px, double py, double& qx, double& qy) {
+    qx = h.a * px - h.b * py + h.tx;
+    qy = h.b * px + h.a * py + h.ty;
+}
+
+// The candidate of each sample that agrees with `h` (index, or -1), counted into h.agree and h.rank.
+std::vector<int> Agreeing(Hypothesis& h, const std::vector<Sample>& samples, double tolerance) {
+    std::vector<int> chosen(samples.size(), -1);
+    h.agree = 0;
+    h.rank = 0;
+    for (size_t s = 0; s < samples.size(); ++s) {
+        double qx, qy;
+        Predict(h, samples[s].px, samples[s].py, qx, qy);
+        double best = tolerance * tolerance;
+        for (size_t c = 0; c < samples[s].candidates.size(); ++c) {
+            const Scored& cand = samples[s].candidates[c];
+            const double ex = samples[s].px + cand.shift.Dx - qx, ey = samples[s].py + cand.shift.Dy - qy;
+            const double d = ex * ex + ey * ey;
+            if (d <= best) best = d, chosen[s] = static_cast<int>(c);
+        }
+        if (chosen[s] >= 0) {
+            ++h.agree;
+            h.rank += samples[s].candidates[chosen[s]].rank;
+        }
+    }
+    return chosen;
+}
+
+// Least squares similarity (or translation with fewer than three points) through the chosen candidates.
+Hypothesis Refit(const std::vector<Sample>& samples, const std::vector<int>& chosen) {
+    double n = 0, mpx = 0, mpy = 0, mqx = 0, mqy = 0;
+    for (size_t s = 0; s < samples.size(); ++s) {
+        if (chosen[s] < 0) continue;
+        const BoxShift d = samples[s].candidates[chosen[s]].shift;
+        n += 1, mpx += samples[s].px, mpy += samples[s].py;
+        mqx += samples[s].px + d.Dx, mqy += samples[s].py + d.Dy;
+    }
+    Hypothesis h;
+    if (n == 0) return h;
+    mpx /= n, mpy /= n, mqx /= n, mqy /= n;
+    if (n >= 3) {
+        double sxx = 0, sab = 0, sba = 0;
+        for (size_t s = 0; s < samples.size(); ++s) {
+            if (chosen[s] < 0) continue;
+            const BoxShift d = samples[s].candidates[chosen[s]].shift;
+            const double ux = samples[s].px - mpx, uy = samples[s].py - mpy;
+            const double vx = samples[s].px + d.Dx - mqx, vy = samples[s].py + d.Dy - mqy;
+            sxx += ux * ux + uy * uy;
+            sab += ux * vx + uy * vy;
+            sba += ux * vy - uy * vx;
+        }
+        if (sxx > 0) {
+            const double a = sab / sxx, b = sba / sxx;
+            const double scale = std::hypot(a, b), angle = std::atan2(b, a);
+            if (std::abs(scale - 1) <= kMaxScaleChange && std::abs(angle) <= kMaxRotation) h.a = a, h.b = b;
+        }
+    }
+    h.tx = mqx - (h.a * mpx - h.b * mpy);
+    h.ty = mqy - (h.b * mpx + h.a * mpy);
+    return h;
+}
+
+struct Consensus {
+    Hypothesis best;
+    std::vector<int> chosen;
+    bool ambiguous = false;
+};
+
+Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, double apart, double boxSize) {
+    std::vector<Hypothesis> hypotheses;
+    double cx = 0, cy = 0;
+    for (const Sample& s : samples) cx += s.px, cy += s.py;
+    cx /= std::max<size_t>(1, samples.size()), cy /= std::max<size_t>(1, samples.size());
+    for (const Sample& s : samples)
+        for (const Scored& c : s.candidates) {
+            Hypothesis h;
+            h.tx = c.shift.Dx, h.ty = c.shift.Dy;
+            hypotheses.push_back(h);
+        }
+    for (size_t i = 0; i < samples.size(); ++i)
+        for (size_t k = i + 1; k < samples.size(); ++k) {
+            const std::complex<double> d(samples[k].px - samples[i].px, samples[k].py - samples[i].py);
+            if (std::abs(d) < apart) continue;
+            for (const Scored& ci : samples[i].candidates)
+                for (const Scored& ck : samples[k].candidates) {
+                    const std::complex<double> qi(samples[i].px + ci.shift.Dx, samples[i].py + ci.shift.Dy);
+                    const std::complex<double> qk(samples[k].px + ck.shift.Dx, samples[k].py + ck.shift.Dy);
+                    const std::complex<double> m = (qk - qi) / d;
+                    if (std::abs(std::abs(m) - 1) > kMaxScaleChange || std::abs(std::arg(m)) > kMaxRotation) continue;
+                    Hypothesis h;
+                    h.a = m.real(), h.b = m.imag();
+                    const std::complex<double> t = qi - m * std::complex<double>(samples[i].px, samples[i].py);
+                    h.tx = t.real(), h.ty = t.imag();
+                    hypotheses.push_back(h);
+                }
+        }
+    Consensus result;
+    if (hypotheses.empty()) return result;
+    for (Hypothesis& h : hypotheses) {
+        Agreeing(h, samples, tolerance);
+        Predict(h, cx, cy, h.cx, h.cy);
+    }
+    const auto better = [](const Hypothesis& x, const Hypothesis& y) {
+        return x.agree != y.agree ? x.agree > y.agree : x.rank > y.rank;
+    };
+    Hypothesis best = *std::min_element(hypotheses.begin(), hypotheses.end(), better);
+    // Refit to the agreeing candidates twice; keep the refit only when it agrees with no fewer.
+    std::vector<int> chosen = Agreeing(best, samples, tolerance);
+    for (int round = 0; round < 2; ++round) {
+        Hypothesis refit = Refit(samples, chosen);
+        const std::vector<int> again = Agreeing(refit, samples, tolerance);
+        if (refit.agree < best.agree) break;
+        best = refit;
+        chosen = again;
+    }
+    Predict(best, cx, cy, best.cx, best.cy);
+    for (const Hypothesis& h : hypotheses) {
+        if (std::hypot(h.cx - best.cx, h.cy - best.cy) < std::max(2 * tolerance, boxSize / 2)) continue;
+        if (h.agree >= best.agree) {
+            result.ambiguous = true;
+            break;
+        }
+    }
+    result.best = best;
+    result.chosen = std::move(chosen);
+    return result;
+}
+
+void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& match) {
+    const ScaleFactors scale = ScaleFor(profile, page);
+    const int dpi = WorkingDpi(profile, page);
+    const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
+    std::vector<Sample> samples;
+    double sizes = 0;
+    for (const int m : SampledBoxes(profile)) {
+        const BoxWindow window = WindowOf(profile.Boxes[m], scale, page.PageHeight);
+        ++match.Sampled;
+        if (window.xR <= window.xL || window.yB <= window.yT) continue;
+        Sample sample;
+        sample.box = m;
+        sample.px = (window.xL + window.xR) / 2.0;
+        sample.py = (window.yT + window.yB) / 2.0;
+        sizes += (window.xR - window.xL) + (window.yB - window.yT);
+        for (const BoxShift& shift : FindOutlineCandidates(page, window, radius, tolerance))
+            sample.candidates.push_back({shift, 1.0});
+        if (!sample.candidates.empty()) samples.push_back(std::move(sample));
+    }
+    if (samples.empty()) return;
+    const double boxSize = sizes / (2.0 * samples.size());
+    const double agreeWithin = tolerance + 3;
+    const Consensus consensus = FindPlacement(samples, agreeWithin, 8 * boxSize, boxSize);
+    match.Where = {true, consensus.best.a, consensus.best.b, consensus.best.tx, consensus.best.ty, scale.sx, scale.sy,
+                   page.PageHeight};
+    if (consensus.ambiguous) {
+        match.Ambiguous = true;
+        return;
+    }
+    for (size_t s = 0; s < samples.size(); ++s) {
+        if (consensus.chosen[s] < 0) continue;
+        ++match.Matched;
+        match.Shifts[samples[s].box] = samples[s].candidates[consensus.chosen[s]].shift;
+    }
+    // A placement that most samples agree with must also find the outlines of the profile's other
+    // boxes where it puts them; another form whose boxes happen to line up with some of these
+    // does not. The count of agreeing boxes is capped at that share of the sample.
+    if (RoundToInt16(100.0 * match.Matched / match.Sampled) < kMinConfidence) return;
+    const int n = BoxCountOf(profile);
+    int verified = 0;
+    for (int k = 0; k < n; ++k) {
+        const BoxWindow window = WindowOf(profile.Boxes[k], scale, page.PageHeight);
+        const BoxShift at = ShiftFromPlacement(match.Where, window);
+        const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
+        if (!FindOutlineCandidates(page, placed, tolerance + 2, tolerance).empty()) ++verified;
+    }
+    match.Verified = static_cast<int16_t>(verified);
+    const int most = static_cast<int>(std::floor(static_cast<double>(match.Sampled) * verified / n));
+    match.Matched = static_cast<int16_t>(std::min<int>(match.Matched, most));
+}
 
 }  // namespace
 
@@ -164,19 +371,133 @@ int BoxCountOf(const Profile& profile) {
     return std::clamp<int>(profile.Count, 0, static_cast<int>(profile.Boxes.size()));
 }
 
-int16_t SampleStep(int n) {
-    const int k = std::max(1, std::min(kMaxSampleIntervals, n - 1));
-    return std::max<int16_t>(1, RoundToInt16(static_cast<double>(n - 1) / k));
+int WorkingDpi(const Profile& profile, const PageBitmap& page) {
+    if (page.ImageDpiX > 0) return page.ImageDpiX;
+    if (profile.DPI_X >= 1) return profile.DPI_X;
+    return 200;
 }
 
-const std::vector<BoxShift>& RingOffsets() {
-    static const std::vector<BoxShift> offsets = MakeRingOffsets();
-    return offsets;
+int SearchRadius(int dpi) { return std::max(10, static_cast<int>(std::lround(dpi * 0.45))); }
+
+int LineTolerance(int dpi) { return std::max(2, static_cast<int>(std::lround(dpi / 150.0))); }
+
+std::vector<int> SampledBoxes(const Profile& profile) {
+    const int n = BoxCountOf(profile);
+    std::vector<int> picked;
+    if (n <= 16) {
+        for (int m = 0; m < n; ++m) picked.push_back(m);
+        return picked;
+    }
+    std::vector<double> cx(n), cy(n);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int m = 0; m < n; ++m) {
+        const OmrBox& b = profile.Boxes[m];
+        cx[m] = (b.L + b.R) / 2.0, cy[m] = (b.T + b.B) / 2.0;
+        minX = std::min(minX, cx[m]), maxX = std::max(maxX, cx[m]);
+        minY = std::min(minY, cy[m]), maxY = std::max(maxY, cy[m]);
+    }
+    const auto nearest = [&](double x, double y, double x0, double x1, double y0, double y1) {
+        int best = -1;
+        double bestD = 0;
+        for (int m = 0; m < n; ++m) {
+            if (cx[m] < x0 || cx[m] > x1 || cy[m] < y0 || cy[m] > y1) continue;
+            const double d = (cx[m] - x) * (cx[m] - x) + (cy[m] - y) * (cy[m] - y);
+            if (best < 0 || d < bestD) best = m, bestD = d;
+        }
+        if (best >= 0) picked.push_back(best);
+    };
+    constexpr int kCells = 4;
+    const double cw = (maxX - minX) / kCells, ch = (maxY - minY) / kCells;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const double x0 = minX + i * cw, y0 = minY + j * ch;
+            nearest(x0 + cw / 2, y0 + ch / 2, x0, i == kCells - 1 ? maxX : x0 + cw, y0, j == kCells - 1 ? maxY : y0 + ch);
+        }
+    const double inf = 1e9;
+    nearest(minX - inf, (minY + maxY) / 2, -inf, inf, -inf, inf);
+    nearest(maxX + inf, (minY + maxY) / 2, -inf, inf, -inf, inf);
+    nearest((minX + maxX) / 2, minY - inf, -inf, inf, -inf, inf);
+    nearest((minX + maxX) / 2, maxY + inf, -inf, inf, -inf, inf);
+    for (const double x : {minX, maxX})
+        for (const double y : {minY, maxY}) nearest(x, y, -inf, inf, -inf, inf);
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    return picked;
 }
 
-bool FindBoxOutline(const PageBitmap& page, const OmrBox& box, ScaleFactors scale, BoxShift& found) {
-    OutlineSearch search(page);
-    return search.Find(box, scale, found);
+BoxWindow WindowOf(const OmrBox& box, ScaleFactors scale, int32_t pageHeight) {
+    const double H = pageHeight;
+    BoxWindow w;
+    w.yT = RoundToInt16(H - box.T * static_cast<double>(scale.sy));
+    w.yB = RoundToInt16(H - box.B * static_cast<double>(scale.sy));
+    w.xL = RoundToInt16(box.L * static_cast<double>(scale.sx));
+    w.xR = RoundToInt16(box.R * static_cast<double>(scale.sx));
+    return w;
+}
+
+std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWindow& window, int radius, int tolerance) {
+    std::vector<BoxShift> found;
+    if (window.xR <= window.xL || window.yB <= window.yT) return found;
+    const long long reachLeft = static_cast<long long>(window.xL) - radius, reachRight = static_cast<long long>(window.xR) + radius;
+    const long long reachLow = static_cast<long long>(window.yT) - radius, reachHigh = static_cast<long long>(window.yB) + radius;
+    if (reachLeft < -32768 || reachRight > 32767 || reachLow < -32768 || reachHigh > 32767) throw Failure("Overflow");
+    // Nothing of the page within reach: no candidate.
+    if (reachRight < 0 || reachHigh < 0 || reachLeft >= page.PageWidth || reachLow >= page.PageHeight) return found;
+    const OutlineField field(page, static_cast<int>(reachLeft), static_cast<int>(reachLow), static_cast<int>(reachRight),
+                             static_cast<int>(reachHigh), tolerance);
+    std::vector<Scored> all;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const double rank = RankAt(field, window, dx, dy, tolerance);
+            if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
+        }
+    std::sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
+    const int apart = tolerance + 2;
+    for (const Scored& s : all) {
+        const bool near = std::any_of(found.begin(), found.end(), [&](const BoxShift& f) {
+            return std::abs(f.Dx - s.shift.Dx) <= apart && std::abs(f.Dy - s.shift.Dy) <= apart;
+        });
+        if (near) continue;
+        found.push_back(s.shift);
+        if (static_cast<int>(found.size()) == kMaxCandidates) break;
+    }
+    return found;
+}
+
+BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
+    if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
+    const OutlineField field(page, window.xL + shift.Dx - reach - 1, window.yT + shift.Dy - reach - 1,
+                             window.xR + shift.Dx + reach + 1, window.yB + shift.Dy + reach + 1, 0);
+    const auto score = [&](int dx, int dy) {
+        const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
+        const int line = field.Row(yT, xL, xR, false) + field.Row(yB, xL, xR, false) + field.Column(xL, yT, yB, false) +
+                         field.Column(xR, yT, yB, false);
+        const int inside = field.Row(yT + 1, xL + 1, xR - 1, false) + field.Row(yB - 1, xL + 1, xR - 1, false) +
+                           field.Column(xL + 1, yT + 1, yB - 1, false) + field.Column(xR - 1, yT + 1, yB - 1, false);
+        return line - inside;
+    };
+    BoxShift best = shift;
+    int bestScore = score(shift.Dx, shift.Dy);
+    int bestDistance = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int s = score(shift.Dx + dx, shift.Dy + dy), distance = std::abs(dx) + std::abs(dy);
+            if (s > bestScore || (s == bestScore && distance < bestDistance)) {
+                best = {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
+                bestScore = s;
+                bestDistance = distance;
+            }
+        }
+    // Too little of an outline anywhere near: keep the placement's position.
+    const int perimeter = 2 * (window.xR - window.xL + 1) + 2 * (window.yB - window.yT + 1);
+    return bestScore >= perimeter / 2 ? best : shift;
+}
+
+BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
+    if (!where.Valid) return {};
+    const double px = (window.xL + window.xR) / 2.0, py = (window.yT + window.yB) / 2.0;
+    const double qx = where.a * px - where.b * py + where.tx, qy = where.b * px + where.a * py + where.ty;
+    return {RoundToInt16(qx - px), RoundToInt16(qy - py)};
 }
 
 std::string FormatConfidence(int16_t confidence) { return std::to_string(confidence) + ".00"; }
@@ -184,25 +505,14 @@ std::string FormatConfidence(int16_t confidence) { return std::to_string(confide
 Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
                             const std::string& imageName, std::vector<ProfileMatch>& table) {
     table.assign(profiles.size(), ProfileMatch{});
-    OutlineSearch search(page);
     bool anyFound = false;
     for (size_t i = 0; i < profiles.size(); ++i) {
         const Profile& profile = profiles[i];
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
-        const int n = BoxCountOf(profile);
-        if (n == 0 || !profile.Active) continue;
-        const ScaleFactors scale = ScaleFor(profile, page);
-        const int step = SampleStep(n);
-        for (int m = 0; m <= n - 1; m += step) {
-            BoxShift shift;
-            if (search.Find(profile.Boxes[m], scale, shift)) {
-                ++match.Matched;
-                match.Shifts[m] = shift;
-                anyFound = true;
-            }
-            ++match.Sampled;
-        }
+        if (BoxCountOf(profile) == 0 || !profile.Active) continue;
+        MatchProfile(page, profile, match);
+        anyFound = anyFound || match.Where.Valid;
     }
 
     Classification outcome;
@@ -214,9 +524,12 @@ Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& 
     size_t best = 0;
     int16_t bestConfidence = 0;
     for (size_t i = 0; i < profiles.size(); ++i) {
-        if (!profiles[i].Active || BoxCountOf(profiles[i]) == 0) continue;
+        if (!profiles[i].Active || BoxCountOf(profiles[i]) == 0 || table[i].Sampled == 0) continue;
         const int16_t confidence = RoundToInt16(100.0 * table[i].Matched / table[i].Sampled);
-        if (confidence > bestConfidence) {
+        // Of two profiles that fit equally well, the one whose boxes explain more of the page wins
+        // (a form whose boxes are a part of another's fits that other's pages too).
+        if (confidence > bestConfidence ||
+            (confidence == bestConfidence && confidence > 0 && table[i].Verified > table[best].Verified)) {
             best = i;
             bestConfidence = confidence;
         }
@@ -234,6 +547,40 @@ Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& 
     return outcome;
 }
 
+PageBitmap TurnedPage(const PageBitmap& page) {
+    PageBitmap turned;
+    turned.PageWidth = page.PageWidth;
+    turned.PageHeight = page.PageHeight;
+    turned.PagePitch = page.PagePitch;
+    turned.PaddedWidth = page.PaddedWidth;
+    turned.ImageDpiX = page.ImageDpiX;
+    turned.ImageDpiY = page.ImageDpiY;
+    turned.InkMatrix.assign(page.InkMatrix.size(), 0);
+    const int W = std::min<int32_t>(page.PageWidth, page.PaddedWidth), H = page.PageHeight;
+    if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * H) return turned;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* from = &page.InkMatrix[static_cast<size_t>(H - 1 - y) * page.PaddedWidth];
+        uint8_t* to = &turned.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+        for (int x = 0; x < W; ++x) to[x] = from[W - 1 - x];
+    }
+    return turned;
+}
+
+Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
+                                   const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned) {
+    Classification upright = ClassifyPage(page, profiles, imageName, table);
+    if (upright.Index >= 0) return upright;
+    PageBitmap candidate = TurnedPage(page);
+    std::vector<ProfileMatch> turnedTable;
+    Classification other = ClassifyPage(candidate, profiles, imageName, turnedTable);
+    if (other.Index < 0) return upright;
+    other.Turned = true;
+    other.LogLine += "(turned upside down) ";
+    table = std::move(turnedTable);
+    turned = std::move(candidate);
+    return other;
+}
+
 int16_t ApplyClassification(Workbench& bench, const Classification& outcome) {
     bench.log.WriteProcessLog(outcome.LogLine, true);
     return outcome.Index;
@@ -241,7 +588,10 @@ int16_t ApplyClassification(Workbench& bench, const Classification& outcome) {
 
 int16_t ClassifyImage(Workbench& bench) {
     try {
-        const Classification outcome = ClassifyPage(bench.page, bench.Profiles, bench.CurrentImagePath, bench.ProfileMatch);
+        PageBitmap turned;
+        const Classification outcome =
+            ClassifyEitherWayUp(bench.page, bench.Profiles, bench.CurrentImagePath, bench.ProfileMatch, turned);
+        if (outcome.Turned) bench.page.InkMatrix = std::move(turned.InkMatrix);
         return ApplyClassification(bench, outcome);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ClassifyImage", DescribeCurrentException());

@@ -7,34 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
+#include "imaging/TurnedCopy.h"
+#include "recognition/BlankForms.h"
 #include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
 namespace {
-
-struct LineEnds {
-    int minV = 0, maxV = 0;
-    int16_t minShift = 0, maxShift = 0;
-};
-
-// One axis of the interpolation: the shift at a coordinate from the line through the sampled
-// boxes with the smallest and the largest coordinate, mirrored below the smallest.
-int16_t ShiftAlong(const LineEnds& ends, float slope, int v) {
-    const double run = static_cast<double>(v - ends.minV) * static_cast<double>(slope);
-    return RoundToInt16(v > ends.minV ? run + ends.minShift : ends.minShift - run);
-}
-
-float SlopeOf(const LineEnds& ends) {
-    if (ends.maxV == ends.minV) return 0.0f;
-    return static_cast<float>(static_cast<double>(ends.maxShift - ends.minShift) / (ends.maxV - ends.minV));
-}
 
 // Ink cells in a rectangle too large for the 16-bit count (only hand-drawn giant boxes get here).
 int32_t CountInkWide(const PageBitmap& page, int yA, int xA, int yB, int xB) {
@@ -47,30 +33,39 @@ int32_t CountInkWide(const PageBitmap& page, int yA, int xA, int yB, int xB) {
     return count;
 }
 
+// The ink and the number of cells counted inside a window, `inset` cells away from its lines (less
+// in a box too small for that), clipped to the page.
+struct InsideCount {
+    int32_t ink = 0;
+    int32_t cells = 0;
+};
+InsideCount CountInside(const PageBitmap& page, const BoxWindow& w, int inset) {
+    const int insetX = std::max(0, std::min(inset, (w.xR - w.xL) / 2));
+    const int insetY = std::max(0, std::min(inset, (w.yB - w.yT) / 2));
+    const int rowA = w.yT + insetY, rowB = w.yB - insetY, columnA = w.xL + insetX, columnB = w.xR - insetX;
+    const int y0 = std::max(0, std::min(rowA, rowB)), y1 = std::min<int>(page.PageHeight - 1, std::max(rowA, rowB));
+    const int x0 = std::max(0, std::min(columnA, columnB)), x1 = std::min<int>(page.PageWidth - 1, std::max(columnA, columnB));
+    InsideCount count;
+    if (y1 < y0 || x1 < x0) return count;
+    count.cells = (y1 - y0 + 1) * (x1 - x0 + 1);
+    count.ink = count.cells <= 32767 ? CountInk(page, CheckedInt16(rowA), CheckedInt16(columnA), CheckedInt16(rowB),
+                                                CheckedInt16(columnB), false)
+                                     : CountInkWide(page, rowA, columnA, rowB, columnB);
+    return count;
+}
+
+// The ink margin kept from the box lines: 4 cells up to 300 dpi, proportionally more above.
+int FillInsetFor(int dpi) { return std::max(kFillInset, static_cast<int>(std::lround(kFillInset * dpi / 300.0))); }
+
 }  // namespace
 
 void InterpolateShifts(const Profile& profile, ProfileMatch& match) {
     const int n = BoxCountOf(profile);
     if (n == 0) return;
     if (match.Shifts.size() < static_cast<size_t>(n) + 1) match.Shifts.resize(static_cast<size_t>(n) + 1);
-    const OmrBox& first = profile.Boxes[0];
-    LineEnds x{first.L + 1, first.L - 1, 0, 0};
-    LineEnds t{first.T + 1, first.T - 1, 0, 0};
-    const int step = SampleStep(n);
-    for (int m = 0; m <= n - 1; m += step) {
-        const OmrBox& box = profile.Boxes[m];
-        const BoxShift shift = match.Shifts[m];
-        if (box.L < x.minV) x.minV = box.L, x.minShift = shift.Dx;
-        if (box.T < t.minV) t.minV = box.T, t.minShift = shift.Dy;
-        if (box.L > x.maxV) x.maxV = box.L, x.maxShift = shift.Dx;
-        if (box.T > t.maxV) t.maxV = box.T, t.maxShift = shift.Dy;
-    }
-    const float slopeX = SlopeOf(x);
-    const float slopeY = SlopeOf(t);
-    for (int k = 0; k < n; ++k) {
-        const OmrBox& box = profile.Boxes[k];
-        match.Shifts[k] = BoxShift{ShiftAlong(x, slopeX, box.L), ShiftAlong(t, slopeY, box.T)};
-    }
+    const ScaleFactors scale{match.Where.sx, match.Where.sy};
+    for (int k = 0; k < n; ++k)
+        match.Shifts[k] = ShiftFromPlacement(match.Where, WindowOf(profile.Boxes[k], scale, match.Where.PageHeight));
 }
 
 void InterpolateShifts(Workbench& bench, int16_t index) {
@@ -80,38 +75,59 @@ void InterpolateShifts(Workbench& bench, int16_t index) {
     InterpolateShifts(bench.Profiles[index], bench.ProfileMatch[index]);
 }
 
-bool IsChecked(int32_t ink, int64_t area, int16_t threshold) {
+double FillOf(int32_t ink, double blankInk, int64_t cells) {
+    if (cells <= 0) return std::nan("");
+    return 100.0 * (ink - blankInk) / static_cast<double>(cells);
+}
+
+bool IsChecked(double fill, int16_t threshold) {
     // An empty inside gives no number to compare: such a box counts as checked.
-    if (area == 0) return true;
-    const double fill = 100.0 * ink / static_cast<double>(area);
+    if (std::isnan(fill)) return true;
     return !(threshold > fill);
 }
 
+std::string FillText(double fill) {
+    const double shown = std::isnan(fill) ? 100.0 : std::max(0.0, fill);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", shown);
+    return text;
+}
+
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold) {
+                                  int16_t fillThreshold, const PageBitmap* blank) {
     const int n = BoxCountOf(profile);
     const ScaleFactors scale = ScaleFor(profile, page);
-    const double sx = scale.sx, sy = scale.sy;
-    const double H = page.PageHeight;
+    const int dpi = WorkingDpi(profile, page);
+    const int reach = LineTolerance(dpi) + 2, inset = FillInsetFor(dpi);
+    const bool withBlank = blank && !blank->InkMatrix.empty();
     std::vector<BoxMark> marks(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const OmrBox& box = profile.Boxes[k];
         BoxMark& mark = marks[k];
         if (match && static_cast<size_t>(k) < match->Shifts.size()) mark.Shift = match->Shifts[k];
-        const double dx = mark.Shift.Dx, dy = mark.Shift.Dy;
-        mark.yT = RoundToInt16(H - box.T * sy + dy);
-        mark.xL = RoundToInt16(box.L * sx + dx);
-        mark.yB = RoundToInt16(H - box.B * sy + dy);
-        mark.xR = RoundToInt16(box.R * sx + dx);
+        const BoxWindow window = WindowOf(box, scale, page.PageHeight);
+        mark.Shift = SnapToOutline(page, window, mark.Shift, reach);
+        mark.yT = CheckedInt16(window.yT + mark.Shift.Dy);
+        mark.xL = CheckedInt16(window.xL + mark.Shift.Dx);
+        mark.yB = CheckedInt16(window.yB + mark.Shift.Dy);
+        mark.xR = CheckedInt16(window.xR + mark.Shift.Dx);
         mark.InsideHeight = mark.yB - mark.yT - 1;
         mark.InsideWidth = mark.xR - mark.xL - 1;
-        const int rowA = mark.yT + kFillInset, columnA = mark.xL + kFillInset;
-        const int rowB = mark.yB - kFillInset, columnB = mark.xR - kFillInset;
-        const long long cells = (std::abs(rowB - rowA) + 1LL) * (std::abs(columnB - columnA) + 1LL);
-        mark.Ink = cells <= 32767 ? CountInk(page, CheckedInt16(rowA), CheckedInt16(columnA), CheckedInt16(rowB),
-                                             CheckedInt16(columnB), false)
-                                  : CountInkWide(page, rowA, columnA, rowB, columnB);
-        mark.Checked = IsChecked(mark.Ink, static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight, fillThreshold);
+        const InsideCount inside = CountInside(page, {mark.xL, mark.yT, mark.xR, mark.yB}, inset);
+        mark.Ink = inside.ink;
+        mark.Cells = inside.cells;
+        if (withBlank && inside.cells > 0) {
+            // The blank form is the profile's own image: its boxes lie at their profile positions.
+            const BoxWindow onBlank = WindowOf(box, {}, blank->PageHeight);
+            const BoxShift snapped = SnapToOutline(*blank, onBlank, {}, reach);
+            const BoxWindow placed{onBlank.xL + snapped.Dx, onBlank.yT + snapped.Dy, onBlank.xR + snapped.Dx,
+                                   onBlank.yB + snapped.Dy};
+            const InsideCount printed = CountInside(*blank, placed, inset);
+            if (printed.cells > 0) mark.BlankInk = static_cast<double>(printed.ink) * inside.cells / printed.cells;
+        }
+        const bool noInside = static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight == 0;
+        mark.Fill = noInside ? std::nan("") : FillOf(mark.Ink, mark.BlankInk, mark.Cells);
+        mark.Checked = IsChecked(mark.Fill, fillThreshold);
     }
     return marks;
 }
@@ -119,24 +135,32 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
 bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
 
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
-                          const std::vector<BoxMark>& marks) {
+                          const std::vector<BoxMark>& marks, bool turned) {
     ResultHeader header;
     header.Profile = profile.Name;
     header.Image = Utf8FromPath(PathFromUtf8(imagePath).filename());
     header.Confidence = match ? match->Confidence : 0;
+    header.Turned = turned;
     std::vector<ResultEntry> entries;
     entries.reserve(marks.size());
     for (size_t k = 0; k < marks.size(); ++k) {
         const BoxMark& mark = marks[k];
-        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked});
+        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}});
     }
     return ResultFileText(ResultDocument::Create(header, entries));
 }
 
-void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText) {
+void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText,
+                     bool turned) {
     const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
     const ProfileMatch* match =
         static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
+    if (turned && bench.page.ImageHandle) {
+        const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
+        WriteTurnedCopy(bench.page.ImageHandle, copy);
+        bench.ImgEdit1.SetImageFile(copy);
+        if (DisplayIsOn(bench)) bench.ImgEdit1.Display();
+    }
 
     if (DisplayIsOn(bench)) {
         bench.lvwSettings.Clear();
@@ -156,8 +180,8 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
     }
 
     const std::filesystem::path file = ResultFilePath(bench.folders, bench.CurrentImagePath);
-    WriteFileReplacing(resultText ? *resultText : ResultTextFor(profile, match, bench.CurrentImagePath, marks), file,
-                       "the result file");
+    WriteFileReplacing(resultText ? *resultText : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned),
+                       file, "the result file");
 
     bench.ResultDocument = ReadResultFile(file);
     bench.ReviewMarks.Clear();
@@ -167,12 +191,15 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
     }
 }
 
-void ExtractData(Workbench& bench, int16_t index) {
+void ExtractData(Workbench& bench, int16_t index, bool turned) {
     try {
         const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
         const ProfileMatch* match =
             static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-        ApplyExtraction(bench, index, MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold));
+        const std::shared_ptr<const PageBitmap> blank = ReadBlankForm(profile.Image);
+        if (!blank && !profile.Image.empty()) bench.log.WriteProcessLog(MissingBlankLine(profile), false);
+        ApplyExtraction(bench, index, MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank.get()),
+                        nullptr, turned);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
     }

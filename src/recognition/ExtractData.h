@@ -1,11 +1,13 @@
 #pragma once
-// Reading the marks of a classified page. InterpolateShifts turns the offsets found for a profile's
-// sampled boxes into an offset for every box, along a straight line between the leftmost and the
-// rightmost (topmost and bottommost) sampled box and mirrored beyond the leftmost. ExtractData
-// places every box at its offset, counts the ink inside it 4 pixels away from its lines, calls the
-// box checked unless FillThreshold exceeds the ink share (a box without inside is checked), writes
-// the result file into ProcessOut, re-reads it as the open result document and rebuilds
-// ReviewMarks; with the display on it also fills the box table and draws each box in its style.
+// Reading the marks of a classified page. InterpolateShifts gives every box of a profile the offset
+// that the page's placement (fitted by classification) puts it at; without a placement every box
+// keeps (0, 0). ExtractData snaps each placed box to its printed outline within a few pixels,
+// counts the ink inside it away from its lines, subtracts what the profile's blank form has at the
+// same place (printed letters or shading inside a box are no mark), and calls the box checked
+// unless FillThreshold exceeds the fill: 100 x (ink - blank ink) / cells counted (a box without
+// inside is checked). It writes the result file into ProcessOut, re-reads it as the open result
+// document and rebuilds ReviewMarks; with the display on it also fills the box table and draws each
+// box in its style.
 //
 // The measuring (MeasureMarks) works on a page and a profile only, so worker threads can run it;
 // ApplyExtraction does the rest on the workbench.
@@ -23,8 +25,8 @@ struct Workbench;
 
 inline constexpr int kFillInset = 4;
 
-// Rewrites entries 0..n-1 of match.Shifts (grown to n + 1 when shorter) from the sampled boxes'
-// entries. Throws Failure ("Overflow") for an offset outside 16 bits.
+// Rewrites entries 0..n-1 of match.Shifts (grown to n + 1 when shorter) from the match's placement;
+// without one they become (0, 0). Throws Failure ("Overflow") for an offset outside 16 bits.
 void InterpolateShifts(const Profile& profile, ProfileMatch& match);
 // The same on bench.ProfileMatch for the profile at `index` (no entry: nothing happens).
 void InterpolateShifts(Workbench& bench, int16_t index);
@@ -34,34 +36,46 @@ struct BoxMark {
     BoxShift Shift;
     int16_t xL = 0, yT = 0, xR = 0, yB = 0;
     int32_t InsideWidth = 0, InsideHeight = 0;
-    int32_t Ink = 0;
+    int32_t Ink = 0;       // ink cells counted inside the inset
+    int32_t Cells = 0;     // cells counted
+    double BlankInk = 0;   // the blank form's ink at the same place, scaled to Cells
+    double Fill = 0;       // 100 x (Ink - BlankInk) / Cells; NaN for a box without inside
     bool Checked = false;
 };
 
-// Whether a box with `ink` cells over an inside of `area` cells is checked at `threshold` percent.
-bool IsChecked(int32_t ink, int64_t area, int16_t threshold);
+// Fill of a box: 100 x (ink - blankInk) / cells; NaN when no cell is counted.
+double FillOf(int32_t ink, double blankInk, int64_t cells);
+// Whether a box of that fill is checked at `threshold` percent (equal is checked; NaN is checked).
+bool IsChecked(double fill, int16_t threshold);
+// The fill as the result file's Fill attribute: one decimal, never below 0 ("100.0" without inside).
+std::string FillText(double fill);
 
 // Places and decides every box of the profile. `match` gives the offsets; null, or a table entry
-// too short, means (0, 0). Throws Failure ("Overflow") for a coordinate outside 16 bits.
+// too short, means (0, 0). Each box is snapped to its outline near its offset. `blank`, when given,
+// is the profile's blank form, whose ink at each box is subtracted. Throws Failure ("Overflow") for
+// a coordinate outside 16 bits.
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold);
+                                  int16_t fillThreshold, const PageBitmap* blank = nullptr);
 
 // The text of the result file of `imagePath` (only its file name is used) for the marks measured
 // against `profile`, the confidence taken from `match` (null: 0). Needs nothing else, so worker
 // threads can build it.
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
-                          const std::vector<BoxMark>& marks);
+                          const std::vector<BoxMark>& marks, bool turned = false);
 
 // Writes the result of the profile at `index` for bench.CurrentImagePath from measured marks: box
 // table and view (display on), result file, open result document and ReviewMarks. `resultText`,
 // when given, is the file's text already built by ResultTextFor from the same profile, table entry,
-// name and marks; otherwise it is built here. Throws Failure; ExtractData reports it.
+// name and marks; otherwise it is built here. `turned`: the marks were measured on the page turned
+// upside down (bench.page holds that ink); the view then shows a turned copy ("temp2.tif" in Temp).
+// Throws Failure; ExtractData reports it.
 void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks,
-                     const std::string* resultText = nullptr);
+                     const std::string* resultText = nullptr, bool turned = false);
 
-// The labelled procedure: measures the current page against the profile at `index` and applies it.
+// The labelled procedure: measures the current page against the profile at `index` (subtracting its
+// blank form, or logging that it cannot be read) and applies it; `turned` as for ApplyExtraction.
 // A failure is reported as "ExtractData: " + description.
-void ExtractData(Workbench& bench, int16_t index);
+void ExtractData(Workbench& bench, int16_t index, bool turned = false);
 
 // Whether the box table and the view are drawn into: DisplayDuringProcess or ReviewMode.
 bool DisplayIsOn(const Workbench& bench);

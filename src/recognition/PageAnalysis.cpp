@@ -8,10 +8,10 @@
 namespace tallyfox {
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold) {
+                         int16_t fillThreshold, const BlankForms* blanks) {
     PageAnalysis analysis;
     try {
-        analysis.Outcome = ClassifyPage(page, profiles, imageName, analysis.Table);
+        analysis.Outcome = ClassifyEitherWayUp(page, profiles, imageName, analysis.Table, analysis.Turned);
     } catch (...) {
         analysis.ClassifyFailure = DescribeCurrentException();
         analysis.Outcome = Classification{};
@@ -26,7 +26,10 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
         return analysis;
     }
     try {
-        analysis.Marks = MeasureMarks(page, profiles[index], &analysis.Table[index], fillThreshold);
+        const PageBitmap* blank =
+            blanks && static_cast<size_t>(index) < blanks->size() ? (*blanks)[static_cast<size_t>(index)].get() : nullptr;
+        analysis.Marks = MeasureMarks(analysis.Outcome.Turned ? analysis.Turned : page, profiles[index],
+                                      &analysis.Table[index], fillThreshold, blank);
     } catch (...) {
         analysis.ExtractFailure = DescribeCurrentException();
     }
@@ -40,7 +43,7 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
         return;
     const ProfileMatch* match = static_cast<size_t>(index) < analysis.Table.size() ? &analysis.Table[index] : nullptr;
     try {
-        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks);
+        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks, analysis.Outcome.Turned);
     } catch (...) {
         analysis.ResultText.clear();  // built again when the page is reported, which reports the failure
     }
@@ -62,10 +65,12 @@ int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string*
         return -1;
     }
     if (index < 0) return index;
+    if (analysis.Outcome.Turned) bench.page.InkMatrix = std::move(analysis.Turned.InkMatrix);
     if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);
     try {
         if (!analysis.ExtractFailure.empty()) throw Failure(analysis.ExtractFailure);
-        ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText);
+        ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText,
+                        analysis.Outcome.Turned);
     } catch (const StorageFailure&) {
         throw;  // a classified page without its result must not leave ProcessIn
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
+#include "recognition/BlankForms.h"
 #include "recognition/ClassifyImage.h"
 #include "recognition/ExtractData.h"
 
@@ -25,10 +26,13 @@ struct PageAnalysis {
     std::vector<BoxMark> Marks;
     std::string ExtractFailure;      // set: the marks could not be measured
     std::string ResultText;          // set by PrepareResultText: the result file's text, built ahead
+    PageBitmap Turned;               // the page's ink turned upside down, when Outcome.Turned
 };
 
+// Classifies the page (turned upside down too when it is not classified as it lies), interpolates
+// the winner's offsets and measures its marks, against `blanks` (one per profile) when given.
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold);
+                         int16_t fillThreshold, const BlankForms* blanks = nullptr);
 
 // Builds the result file's text of a classified page whose marks were measured (otherwise nothing
 // happens), so that reporting it only has to store it. For worker threads; the same bytes as
@@ -36,7 +40,8 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
 void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profiles, const std::string& imageName);
 
 // Reports an analysis on the workbench as ClassifyImage, InterpolateShifts and ExtractData would
-// have: the table, the log line, the result file, the open document and ReviewMarks. Returns the
+// have: the table, the log line, the result file, the open document and ReviewMarks; a page read
+// turned has its ink matrix and the copy the view shows turned as well. Returns the
 // classified index or -1. Throws Failure when the offsets could not be interpolated, and the
 // StorageFailure when the result file cannot be stored (the run ends on both). A failure reported
 // as "ClassifyImage: " or "ExtractData: " is also put into `failure` when one is given.

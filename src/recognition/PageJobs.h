@@ -29,6 +29,7 @@ struct PageJobSetup {
     WorkFolders folders;  // ProcessIn is read; Temp and Log are replaced by the job's scratch folder
     AppSettings settings;
     std::shared_ptr<const std::vector<Profile>> profiles;
+    std::shared_ptr<const BlankForms> blanks;  // one per profile (null entries: none), or null
     const Clock* clock = nullptr;
 };
 

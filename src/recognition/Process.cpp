@@ -135,6 +135,9 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     setup.folders = bench.folders;
     setup.settings = bench.settings;
     setup.profiles = std::make_shared<const std::vector<Profile>>(bench.Profiles);
+    std::vector<std::string> missingBlanks;
+    setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks));
+    for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
     setup.clock = &bench.clock;
     std::unique_ptr<PageJobPool> pool;
     // As many pages ahead as there are workers: each worker always has a page to go on with, and
@@ -179,7 +182,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
                 analysis = std::move(job.Analysis);
                 read = true;
             } else if (ReadImageFile(bench, {})) {
-                analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold);
+                analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get());
                 read = true;
             }
             if (read) index = ApplyPageAnalysis(bench, analysis, &failure);

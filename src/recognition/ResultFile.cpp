@@ -19,6 +19,7 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
     root.append_attribute("Image") = header.Image.c_str();
     root.append_attribute("Reviewed") = "0";
     root.append_attribute("Confidence") = std::to_string(header.Confidence).c_str();
+    if (header.Turned) root.append_attribute("Turned") = "1";
     pugi::xml_node omrs = root.append_child("OMRs");
     omrs.append_attribute("Count") = std::to_string(entries.size()).c_str();
     for (const ResultEntry& entry : entries) {
@@ -26,6 +27,7 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
         omr.append_attribute("Name") = entry.Name.c_str();
         omr.append_attribute("Shift") = (std::to_string(entry.Dx) + "," + std::to_string(entry.Dy)).c_str();
         omr.append_attribute("Checked") = entry.Checked ? "1" : "0";
+        for (const auto& [name, text] : entry.Extra) omr.append_attribute(name.c_str()) = text.c_str();
     }
     return document;
 }

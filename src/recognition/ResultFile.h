@@ -1,8 +1,10 @@
 #pragma once
 // The result file of one processed image: an XML document in ProcessOut named after the image's
 // base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence) holds one "OMRs" element
-// (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0"), attributes
-// in that order. The file is written to a temporary name beside it and renamed over the old one.
+// (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0", then the
+// entry's further attributes such as Fill "12.4"), attributes in that order; a page read upside
+// down has Turned "1" on the root after Confidence. The file is written to a temporary name beside
+// it and renamed over the old one.
 // ResultDocument owns a parsed result (see XmlDocument). ReviewMarkTable maps box names to texts with keys
 // compared without regard to letter case.
 #include <cstddef>
@@ -27,12 +29,15 @@ struct ResultEntry {
     int16_t Dx = 0;
     int16_t Dy = 0;
     bool Checked = false;
+    // Further attributes written after Checked, in this order (name, text); "Fill" first.
+    std::vector<std::pair<std::string, std::string>> Extra;
 };
 
 struct ResultHeader {
     std::string Profile;
     std::string Image;  // file name with extension, without folder
     int16_t Confidence = 0;
+    bool Turned = false;  // written as Turned "1" after Confidence: the page was read upside down
 };
 
 class ResultDocument : public XmlDocument {

@@ -20,7 +20,9 @@
 #include "app/ReportFailure.h"
 #include "app/Version.h"
 #include "app/Workbench.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/ReadImageFile.h"
+#include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
@@ -39,19 +41,12 @@ void SetReviewButtons(Workbench& bench, bool enabled) {
     }
 }
 
-int16_t DotsPerInch(unsigned dotsPerMeter) {
-    return CheckedInt16(static_cast<long long>(std::floor(dotsPerMeter * 0.0254 + 0.5)));
-}
-
 // The form image's resolution, as the page bitmap would hold it; 0 when it cannot be read.
 PageBitmap ResolutionOf(const std::filesystem::path& file) {
     PageBitmap page;
-    std::string problem;
-    const ImageHandle image = LoadAnyImage(file, true, problem);
-    if (image) {
-        page.ImageDpiX = DotsPerInch(FreeImage_GetDotsPerMeterX(image.get()));
-        page.ImageDpiY = DotsPerInch(FreeImage_GetDotsPerMeterY(image.get()));
-    }
+    const ImageResolution dpi = RecordedResolution(file, ImageKindOf(file));
+    page.ImageDpiX = dpi.DpiX;
+    page.ImageDpiY = dpi.DpiY;
     return page;
 }
 
@@ -136,6 +131,12 @@ void OpenForm(Workbench& bench) {
         CloseOpenForm(bench);
         return;
     }
+    if (bench.ResultDocument.RootAttribute("Turned") == "1") {
+        // Read upside down: shown the right way up, as its boxes were measured, from a turned copy.
+        const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
+        WriteTurnedCopy(imageFile, copy);
+        bench.ImgEdit1.SetImageFile(copy);
+    }
     if (!bench.ImgEdit1.ImageProblem().empty()) throw Failure(bench.ImgEdit1.ImageProblem());
     const int H = bench.ImgEdit1.ImageHeight();
     bench.ImgEdit1.SetZoom(100);
@@ -218,16 +219,20 @@ void OpenForm(Workbench& bench) {
 }
 
 // Fresh offsets of the profile at `index` on the page just read, in place of whatever the latest
-// batch run left in the table for it.
-void SearchOffsets(Workbench& bench, int16_t index) {
+// batch run left in the table for it. A page that fits only upside down is turned (its ink
+// matrix); true then.
+bool SearchOffsets(Workbench& bench, int16_t index) {
     Profile profile = bench.Profiles.at(static_cast<size_t>(index));
     profile.Active = true;
     std::vector<ProfileMatch> table;
-    ClassifyPage(bench.page, {profile}, bench.CurrentImagePath, table);
+    PageBitmap turned;
+    const bool upsideDown = ClassifyEitherWayUp(bench.page, {profile}, bench.CurrentImagePath, table, turned).Turned;
+    if (upsideDown) bench.page.InkMatrix = std::move(turned.InkMatrix);
     ProfileMatch match = table.empty() ? ProfileMatch{} : table.front();
     InterpolateShifts(profile, match);
     if (bench.ProfileMatch.size() < bench.Profiles.size()) bench.ProfileMatch.resize(bench.Profiles.size());
     bench.ProfileMatch[static_cast<size_t>(index)] = std::move(match);
+    return upsideDown;
 }
 
 }  // namespace
@@ -270,9 +275,9 @@ bool ReExtractForm(Workbench& bench) {
         CloseOpenForm(bench);
         return false;
     }
-    SearchOffsets(bench, index);
+    const bool turned = SearchOffsets(bench, index);
     bench.ResultDocument.Clear();
-    ExtractData(bench, index);
+    ExtractData(bench, index, turned);
     if (bench.ResultDocument.Empty()) {
         CloseOpenForm(bench);
         return false;

@@ -102,6 +102,27 @@ TEST_F(ReadImageFileTest, LayoutOfTheMatrix) {
     EXPECT_EQ(CountInk(bench.page, 0, 0, 15, 2478, false), 2);
 }
 
+TEST_F(ReadImageFileTest, ResolutionIsWhatTheFileRecordsOrZero) {
+    // Every kind with 200 dpi recorded, and without any: no decoder default (72, 96 or 300) may
+    // stand in for a resolution the file does not give. GIF records none at all.
+    const InkPicture page = SamplePage();
+    const struct {
+        const char* name;
+        ImageFormat format;
+    } kinds[] = {{"r.tif", ImageFormat::Tif}, {"r.png", ImageFormat::Png1}, {"g.png", ImageFormat::Png8},
+                 {"r.jpg", ImageFormat::Jpg}, {"r.gif", ImageFormat::Gif}, {"r.pcx", ImageFormat::Pcx},
+                 {"r.bmp", ImageFormat::Bmp}};
+    for (const auto& kind : kinds) {
+        for (const int dpi : {200, 0}) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(dpi));
+            const int expected = kind.format == ImageFormat::Gif ? 0 : dpi;
+            ASSERT_TRUE(ReadImageFile(bench, Write(page, std::to_string(dpi) + kind.name, kind.format, {.dpi = dpi})));
+            EXPECT_EQ(bench.page.ImageDpiX, expected);
+            EXPECT_EQ(bench.page.ImageDpiY, expected);
+        }
+    }
+}
+
 TEST_F(ReadImageFileTest, Group4TiffLeavesTempTifAlone) {
     WriteFileText(Temp("temp.tif"), "earlier copy");
     ASSERT_TRUE(ReadImageFile(bench, Write(SamplePage(), "g4.tif", ImageFormat::Tif)));

@@ -14,105 +14,112 @@ using test::BlankPage;
 using test::Box;
 using test::DrawOutline;
 using test::MakeProfile;
+using test::InkRect;
 using test::RowOfBoxes;
 
-TEST(SampleStep, FollowsTheRoundedInterval) {
-    const struct {
-        int n, step, sampled;
-    } cases[] = {{100, 10, 10}, {16, 2, 8}, {15, 1, 15}, {26, 2, 13}, {1, 1, 1}, {2, 1, 2}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(SampleStep(c.n), c.step) << c.n;
-        EXPECT_EQ((c.n - 1) / c.step + 1, c.sampled) << c.n;
-    }
+TEST(SampledBoxes, AllOfASmallProfileAndEveryPartOfALargeOne) {
+    EXPECT_EQ(SampledBoxes(MakeProfile("P", RowOfBoxes(16))).size(), 16u);
+    // A two-column form: 60 boxes down the left and 60 down the right. The sample holds boxes of
+    // both columns, the top and the bottom rows, and no more than 24 boxes.
+    std::vector<OmrBox> boxes;
+    for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < 60; ++row) boxes.push_back(Box(100 + 1200 * column, 140 + 50 * row, 125 + 1200 * column, 115 + 50 * row));
+    const std::vector<int> sample = SampledBoxes(MakeProfile("P", boxes));
+    EXPECT_LE(sample.size(), 24u);
+    EXPECT_TRUE(std::is_sorted(sample.begin(), sample.end()));
+    const auto has = [&](auto pick) { return std::any_of(sample.begin(), sample.end(), pick); };
+    EXPECT_TRUE(has([](int m) { return m < 60; }));
+    EXPECT_TRUE(has([](int m) { return m >= 60; }));
+    EXPECT_TRUE(has([](int m) { return m % 60 == 0; }));
+    EXPECT_TRUE(has([](int m) { return m % 60 == 59; }));
 }
 
-TEST(RingOffsets, VisitRingsOutwardStartingLeftAndGoingUp) {
-    const std::vector<BoxShift>& offsets = RingOffsets();
-    ASSERT_EQ(offsets.size(), 2626u);
-    const std::vector<BoxShift> firstTwoRings{{0, 0}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0},
-                                              {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
-    EXPECT_EQ(std::vector<BoxShift>(offsets.begin(), offsets.begin() + 10), firstTwoRings);
-    EXPECT_EQ(offsets[10], (BoxShift{-2, 0}));
-    EXPECT_EQ(offsets.back(), (BoxShift{-25, 0}));
+BoxShift Found(const PageBitmap& page, const OmrBox& box, bool& any, int radius = 90, ScaleFactors scale = {}) {
+    const auto found = FindOutlineCandidates(page, WindowOf(box, scale, page.PageHeight), radius, 2);
+    any = !found.empty();
+    return any ? found.front() : BoxShift{};
 }
 
-TEST(FindBoxOutline, FindsTheOutlineAtItsOffset) {
-    const OmrBox box = Box(100, 130, 120, 110);
+TEST(FindOutlineCandidates, FindsTheOutlineAtItsOffsetWithinTheRadius) {
+    const OmrBox box = Box(150, 180, 175, 155);
     const struct {
         int right, up;
-    } cases[] = {{0, 0}, {3, -2}, {-25, 25}, {7, 11}};
+        bool found;
+    } cases[] = {{0, 0, true}, {3, -2, true}, {-25, 25, true}, {60, -70, true}, {90, 0, true}, {95, 0, false}};
     for (const auto& c : cases) {
-        PageBitmap page = BlankPage(300, 200);
+        PageBitmap page = BlankPage(400, 360);
         DrawOutline(page, box, c.right, c.up);
-        BoxShift found;
-        ASSERT_TRUE(FindBoxOutline(page, box, {}, found)) << c.right << "," << c.up;
-        EXPECT_EQ(found, (BoxShift{static_cast<int16_t>(c.right), static_cast<int16_t>(c.up)}));
-    }
-    PageBitmap far = BlankPage(300, 200);
-    DrawOutline(far, box, 26, 0);
-    BoxShift found;
-    EXPECT_FALSE(FindBoxOutline(far, box, {}, found));
-}
-
-TEST(FindBoxOutline, BridgesOneCellBreaksButNotTwo) {
-    // 20 x 20 box: 80 outline cells, perimeter 76, 69 needed. Twelve breaks leave 68 cells.
-    const OmrBox box = Box(100, 130, 120, 110);
-    for (const int breakWidth : {1, 2}) {
-        PageBitmap page = BlankPage(300, 200);
-        DrawOutline(page, box);
-        const int yLow = 200 - 130, yHigh = 200 - 110;
-        for (int i = 0; i < 6; ++i) {
-            for (int k = 0; k < breakWidth; ++k) {
-                page.Ink(102 + 3 * i + k, yLow) = 0;
-                page.Ink(102 + 3 * i + k, yHigh) = 0;
-            }
+        bool any = false;
+        const BoxShift shift = Found(page, box, any);
+        ASSERT_EQ(any, c.found) << c.right << "," << c.up;
+        if (c.found) {
+            EXPECT_EQ(shift, (BoxShift{static_cast<int16_t>(c.right), static_cast<int16_t>(c.up)}));
         }
-        if (breakWidth == 1)
-            for (int i = 0; i < 6; ++i) page.Ink(100, yLow + 2 + 3 * i) = 0, page.Ink(120, yLow + 2 + 3 * i) = 0;
-        BoxShift found;
-        EXPECT_EQ(FindBoxOutline(page, box, {}, found), breakWidth == 1) << breakWidth;
     }
 }
 
-TEST(FindBoxOutline, ReadsNothingBeyondThePageAndClampsAtItsEdges) {
+TEST(FindOutlineCandidates, ToleratesBrokenLinesButNotSolidInkOrInkInside) {
+    const OmrBox box = Box(150, 180, 175, 155);
+    const int yLow = 360 - 180;
+    // Every third cell of the outline missing: still a box.
+    PageBitmap broken = BlankPage(400, 360);
+    DrawOutline(broken, box);
+    for (int x = 150; x <= 175; x += 3) broken.Ink(x, yLow) = 0;
+    for (int y = yLow; y <= 360 - 155; y += 3) broken.Ink(150, y) = 0;
+    bool any = false;
+    EXPECT_EQ(Found(broken, box, any), (BoxShift{}));
+    EXPECT_TRUE(any);
+    // A solid blot and a box full of ink inside its lines are no outline.
+    PageBitmap blot = BlankPage(400, 360);
+    InkRect(blot, 100, 100, 260, 260);
+    Found(blot, box, any);
+    EXPECT_FALSE(any);
+}
+
+TEST(FindOutlineCandidates, ReadsNothingBeyondThePage) {
     PageBitmap page = BlankPage(64, 64);
     for (auto& cell : page.InkMatrix) cell = 1;  // all black, padding included
-    BoxShift found;
-    // Wholly beyond the right and top edges: nothing there is ink, even 25 cells back.
-    EXPECT_FALSE(FindBoxOutline(page, Box(70, 10, 90, -10), {}, found));
-    // Five columns off the left edge: the clamped window lacks its right column until the search
-    // has moved five columns right; ring 5 reaches that first at (5, 5).
-    EXPECT_TRUE(FindBoxOutline(page, Box(-5, 40, 15, 20), {}, found));
-    EXPECT_EQ(found, (BoxShift{5, 5}));
+    bool any = true;
+    Found(page, Box(200, 10, 220, -10), any, 30);
+    EXPECT_FALSE(any);
+    // A box half off the left edge of a page with a box drawn at its corner.
+    PageBitmap edge = BlankPage(200, 200);
+    DrawOutline(edge, Box(0, 60, 20, 40));
+    EXPECT_EQ(Found(edge, Box(-5, 60, 15, 40), any, 30), (BoxShift{5, 0}));
+    EXPECT_TRUE(any);
 }
 
-TEST(FindBoxOutline, ScalesByResolutionUnlessOneIsMissing) {
+TEST(FindOutlineCandidates, ScalesByResolutionUnlessOneIsMissing) {
     const OmrBox box = Box(100, 130, 120, 110);  // a profile at 150 dpi
     const Profile profile150 = MakeProfile("P", {box}, true, 150);
-    const Profile profile0 = MakeProfile("P", {box}, true, 0);
-    PageBitmap fine = BlankPage(300, 300);
+    PageBitmap fine = BlankPage(400, 400);
     fine.ImageDpiX = fine.ImageDpiY = 300;
     DrawOutline(fine, Box(200, 260, 240, 220));
-    BoxShift found;
-    EXPECT_TRUE(FindBoxOutline(fine, box, ScaleFor(profile150, fine), found));
-    EXPECT_EQ(found, (BoxShift{0, 0}));
-    EXPECT_FALSE(FindBoxOutline(fine, box, ScaleFor(profile0, fine), found));  // scale 1 looks at 100..120
+    bool any = false;
+    EXPECT_EQ(Found(fine, box, any, 30, ScaleFor(profile150, fine)), (BoxShift{}));
+    EXPECT_TRUE(any);
+    fine.ImageDpiX = fine.ImageDpiY = 0;
+    EXPECT_EQ(ScaleFor(profile150, fine).sx, 1.0f);
+    EXPECT_EQ(ScaleFor(profile150, fine).sy, 1.0f);
+    Found(fine, box, any, 30, ScaleFor(profile150, fine));  // scale 1: a 20-pixel box is not there
+    EXPECT_FALSE(any);
+}
 
-    PageBitmap coarse = BlankPage(300, 300);  // a 300 dpi profile read from a 150 dpi page
-    coarse.ImageDpiX = coarse.ImageDpiY = 150;
-    DrawOutline(coarse, box);
-    EXPECT_TRUE(FindBoxOutline(coarse, Box(200, 260, 240, 220), ScaleFor(MakeProfile("P", {}, true, 300), coarse), found));
-    EXPECT_EQ(found, (BoxShift{0, 0}));
-
-    coarse.ImageDpiX = coarse.ImageDpiY = 0;
-    EXPECT_EQ(ScaleFor(profile150, coarse).sx, 1.0f);
-    EXPECT_EQ(ScaleFor(profile150, coarse).sy, 1.0f);
+// `n` boxes 20 x 20 in a row at irregular spacing, so that no shift of the page lines them up again.
+std::vector<OmrBox> IrregularRow(int n) {
+    std::vector<OmrBox> boxes;
+    int left = 20;
+    for (int i = 0; i < n; ++i) {
+        boxes.push_back(Box(left, 60, left + 20, 40, "Box" + std::to_string(i + 1)));
+        left += 40 + 9 * (i % 4) + 4 * (i % 3);
+    }
+    return boxes;
 }
 
 // A page with the first `drawn` boxes of a row of `n` drawn.
 PageBitmap PageWithBoxes(int n, int drawn) {
-    PageBitmap page = BlankPage(40 * n + 60, 120);
-    const auto boxes = RowOfBoxes(n);
+    PageBitmap page = BlankPage(60 * n + 60, 120);
+    const auto boxes = IrregularRow(n);
     for (int i = 0; i < drawn; ++i) DrawOutline(page, boxes[i]);
     return page;
 }
@@ -122,11 +129,11 @@ TEST(ClassifyPage, ConfidenceIsTheRoundedShareOfSampledBoxesFound) {
         int n, drawn;
         int16_t confidence;
         bool classified;
-    } cases[] = {{8, 5, 62, true}, {8, 7, 88, true}, {2, 1, 50, false}, {15, 8, 53, true}, {8, 8, 100, true}};
+    } cases[] = {{8, 5, 62, true}, {8, 7, 88, true}, {4, 2, 50, false}, {15, 8, 53, true}, {8, 8, 100, true}};
     for (const auto& c : cases) {
         const PageBitmap page = PageWithBoxes(c.n, c.drawn);
         std::vector<ProfileMatch> table;
-        const Classification outcome = ClassifyPage(page, {MakeProfile("Survey", RowOfBoxes(c.n))}, "f.tif", table);
+        const Classification outcome = ClassifyPage(page, {MakeProfile("Survey", IrregularRow(c.n))}, "f.tif", table);
         ASSERT_EQ(table.size(), 1u);
         EXPECT_EQ(table[0].Confidence, c.confidence) << c.drawn << "/" << c.n;
         EXPECT_EQ(outcome.Index, c.classified ? 0 : -1);
@@ -139,11 +146,31 @@ TEST(ClassifyPage, ConfidenceIsTheRoundedShareOfSampledBoxesFound) {
     }
 }
 
+TEST(ClassifyPage, ARowAwayIsChosenByTheWholePageOrRefused) {
+    // A profile of four evenly spaced boxes. A page showing them moved one box to the right fits at
+    // +40 (all four) and at 0 (three): the whole page decides. A page with five such boxes fits at
+    // 0 and at +40 alike: refused, rather than read a box off.
+    const Profile profile = MakeProfile("Survey", RowOfBoxes(4));
+    PageBitmap moved = BlankPage(260, 120);
+    for (const OmrBox& box : RowOfBoxes(4)) DrawOutline(moved, box, 40);
+    std::vector<ProfileMatch> table;
+    EXPECT_EQ(ClassifyPage(moved, {profile}, "m.tif", table).Index, 0);
+    EXPECT_EQ(table[0].Matched, 4);
+    EXPECT_EQ(table[0].Shifts[0], (BoxShift{40, 0}));
+
+    PageBitmap five = BlankPage(260, 120);
+    for (const OmrBox& box : RowOfBoxes(5)) DrawOutline(five, box);
+    const Classification outcome = ClassifyPage(five, {profile}, "f.tif", table);
+    EXPECT_EQ(outcome.Index, -1);
+    EXPECT_TRUE(table[0].Ambiguous);
+    EXPECT_EQ(outcome.LogLine, "Image [f.tif] unclassified as [Survey] with LOW confidence [0.00] ");
+}
+
 TEST(ClassifyPage, TheFirstOfEqualProfilesWinsAndSkippedProfilesStayEmpty) {
     const PageBitmap page = PageWithBoxes(4, 4);
     std::vector<ProfileMatch> table;
-    const std::vector<Profile> profiles{MakeProfile("Empty", {}), MakeProfile("Off", RowOfBoxes(4), false),
-                                        MakeProfile("First", RowOfBoxes(4)), MakeProfile("Second", RowOfBoxes(4))};
+    const std::vector<Profile> profiles{MakeProfile("Empty", {}), MakeProfile("Off", IrregularRow(4), false),
+                                        MakeProfile("First", IrregularRow(4)), MakeProfile("Second", IrregularRow(4))};
     const Classification outcome = ClassifyPage(page, profiles, "a.tif", table);
     EXPECT_EQ(outcome.Index, 2);
     EXPECT_EQ(table[0].Sampled, 0);
@@ -158,7 +185,7 @@ TEST(ClassifyPage, TheFirstOfEqualProfilesWinsAndSkippedProfilesStayEmpty) {
 
 TEST(ClassifyPage, APageWithNothingFoundNamesNoProfile) {
     std::vector<ProfileMatch> table;
-    const Classification outcome = ClassifyPage(BlankPage(300, 120), {MakeProfile("Survey", RowOfBoxes(4))}, "b.tif", table);
+    const Classification outcome = ClassifyPage(BlankPage(300, 120), {MakeProfile("Survey", IrregularRow(4))}, "b.tif", table);
     EXPECT_EQ(outcome.Index, -1);
     EXPECT_EQ(outcome.Best, -1);
     EXPECT_EQ(outcome.LogLine, "Image [b.tif] unclassified");
@@ -166,7 +193,7 @@ TEST(ClassifyPage, APageWithNothingFoundNamesNoProfile) {
 }
 
 TEST(ClassifyPage, AProfileCountBeyondItsBoxesReadsOnlyTheBoxesThere) {
-    Profile profile = MakeProfile("Survey", RowOfBoxes(3));
+    Profile profile = MakeProfile("Survey", IrregularRow(3));
     profile.Count = 5;
     std::vector<ProfileMatch> table;
     const Classification outcome = ClassifyPage(PageWithBoxes(3, 3), {profile}, "c.tif", table);
@@ -179,7 +206,7 @@ class ClassifyImageTest : public test::BenchFixture {};
 
 TEST_F(ClassifyImageTest, LogsTheOutcomeWithStatusAndReportsAFailure) {
     bench.page = PageWithBoxes(4, 4);
-    bench.Profiles = {MakeProfile("Survey", RowOfBoxes(4))};
+    bench.Profiles = {MakeProfile("Survey", IrregularRow(4))};
     bench.CurrentImagePath = "form0001.tif";
     EXPECT_EQ(ClassifyImage(bench), 0);
     EXPECT_EQ(bench.statusBar.Text("Message"), "Image [form0001.tif] classified as [Survey] with confidence [100.00] ");

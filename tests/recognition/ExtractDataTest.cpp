@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "BenchFixture.h"
 #include "RecognitionFixture.h"
 #include "recognition/ResultFile.h"
@@ -24,53 +26,50 @@ ProfileMatch MatchWith(size_t n, std::vector<std::pair<size_t, BoxShift>> found)
     return match;
 }
 
-TEST(InterpolateShifts, ASingleColumnOrRowTakesTheFirstBoxsOffset) {
-    // Three boxes in one column (same L): every Dx is box 0's; their T differ, so Dy follows a line.
-    const Profile column = MakeProfile("P", {Box(100, 100, 120, 80), Box(100, 200, 120, 180), Box(100, 300, 120, 280)});
-    ProfileMatch match = MatchWith(3, {{0, {4, 2}}, {1, {6, 4}}, {2, {8, 6}}});
-    InterpolateShifts(column, match);
-    EXPECT_EQ(match.Shifts[0], (BoxShift{4, 2}));
-    EXPECT_EQ(match.Shifts[1], (BoxShift{4, 4}));
-    EXPECT_EQ(match.Shifts[2], (BoxShift{4, 6}));
-    EXPECT_EQ(match.Shifts[3], (BoxShift{}));  // the spare entry is left alone
+TEST(InterpolateShifts, EveryBoxTakesTheOffsetOfThePlacement) {
+    // Boxes at the corners of a 1000 x 1000 square on a 2000-row page.
+    const Profile profile = MakeProfile("P", {Box(100, 1110, 120, 1090), Box(1100, 1110, 1120, 1090),
+                                              Box(100, 110, 120, 90), Box(1100, 110, 1120, 90)});
+    ProfileMatch match = MatchWith(4, {});
+    InterpolateShifts(profile, match);  // no placement: nothing found, every box at (0, 0)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(match.Shifts[k], (BoxShift{})) << k;
 
-    const Profile row = MakeProfile("P", {Box(100, 100, 120, 80), Box(200, 100, 220, 80), Box(300, 100, 320, 80)});
-    match = MatchWith(3, {{0, {1, -3}}, {1, {2, 5}}, {2, {3, 9}}});
-    InterpolateShifts(row, match);
-    EXPECT_EQ(match.Shifts[1], (BoxShift{2, -3}));
-    EXPECT_EQ(match.Shifts[2], (BoxShift{3, -3}));
-}
-
-TEST(InterpolateShifts, ABoxLeftOfEverySampledBoxIsMirrored) {
-    // 16 boxes: step 2 samples the even ones. Box 15 lies left of all of them.
-    std::vector<OmrBox> boxes;
-    for (int i = 0; i < 15; ++i) boxes.push_back(Box(100 + 10 * i, 100, 108 + 10 * i, 92));
-    boxes.push_back(Box(50, 100, 58, 92));
-    const Profile profile = MakeProfile("P", boxes);
-    // Sampled boxes 0 (L 100) and 14 (L 240): Dx from 0 to 14, slope 0.1 per column.
-    ProfileMatch match = MatchWith(16, {{0, {0, 0}}, {14, {14, 0}}});
+    // A translation by (7, -3), then a rotation by 0.01 rad about the page origin on top of it.
+    match.Where = {true, 1, 0, 7, -3, 1, 1, 2000};
     InterpolateShifts(profile, match);
-    EXPECT_EQ(match.Shifts[7].Dx, 7);   // on the line
-    EXPECT_EQ(match.Shifts[14].Dx, 14);
-    EXPECT_EQ(match.Shifts[15].Dx, 5);  // 50 columns left of minL: 0 + 50 * 0.1, not -5
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(match.Shifts[k], (BoxShift{7, -3})) << k;
+    const double a = std::cos(0.01), b = std::sin(0.01);
+    match.Where = {true, a, b, 7, -3, 1, 1, 2000};
+    InterpolateShifts(profile, match);
+    // Box 0's centre is (110, 900) in rows from the bottom: it moves by (a - 1) 110 - b 900 + 7 and
+    // b 110 + (a - 1) 900 - 3.
+    EXPECT_EQ(match.Shifts[0], (BoxShift{-2, -2}));
+    EXPECT_EQ(match.Shifts[3], (BoxShift{-12, 8}));  // centre (1110, 1900)
+    EXPECT_EQ(match.Shifts[4], (BoxShift{}));        // the spare entry is left alone
 }
 
 TEST(IsChecked, UnlessTheThresholdExceedsTheFill) {
+    // Fill is the share of the cells counted, less the blank form's ink there.
     const struct {
         int32_t ink;
-        int64_t area;
+        double blank;
+        int64_t cells;
         int16_t threshold;
         bool checked;
-    } cases[] = {{29, 361, 8, true}, {28, 361, 8, false}, {8, 100, 8, true}, {0, 0, 8, true}, {5, 0, 8, true},
-                 {0, 100, 0, true}, {0, -4, 8, false}};
-    for (const auto& c : cases) EXPECT_EQ(IsChecked(c.ink, c.area, c.threshold), c.checked) << c.ink << "/" << c.area;
+    } cases[] = {{14, 0, 169, 8, true},  {13, 0, 169, 8, false}, {8, 0, 100, 8, true},  {0, 0, 0, 8, true},
+                 {0, 0, 100, 0, true},   {30, 20, 100, 8, true}, {27, 20, 100, 8, false}, {40, 40, 100, 8, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsChecked(FillOf(c.ink, c.blank, c.cells), c.threshold), c.checked) << c.ink << "-" << c.blank << "/" << c.cells;
+    EXPECT_EQ(FillText(FillOf(21, 0, 169)), "12.4");
+    EXPECT_EQ(FillText(FillOf(3, 10, 169)), "0.0");
+    EXPECT_EQ(FillText(FillOf(0, 0, 0)), "100.0");
 }
 
 TEST(MeasureMarks, CountsInsideTheInsetAtTheBoxOffset) {
-    // The worked example: L 100, T 130, R 120, B 110 on 3300 rows; inside 19 x 19, counted over
-    // rows 3174..3186 and columns 104..116.
+    // L 100, T 130, R 120, B 110 on 3300 rows: counted over rows 3174..3186 and columns 104..116,
+    // 169 cells; at the default 8 % the box is checked from 14 ink cells (8.3 %) up.
     const Profile profile = MakeProfile("P", {Box(100, 130, 120, 110)});
-    for (const int cells : {28, 29}) {
+    for (const int cells : {13, 14}) {
         PageBitmap page = BlankPage(200, 3300);
         for (int i = 0; i < cells; ++i) page.Ink(104 + i % 13, 3174 + i / 13) = 1;
         page.Ink(103, 3180) = 1;  // outside the inset: not counted
@@ -79,9 +78,9 @@ TEST(MeasureMarks, CountsInsideTheInsetAtTheBoxOffset) {
         ASSERT_EQ(marks.size(), 1u);
         EXPECT_EQ(marks[0].yT, 3170);
         EXPECT_EQ(marks[0].yB, 3190);
-        EXPECT_EQ(marks[0].InsideWidth * marks[0].InsideHeight, 361);
+        EXPECT_EQ(marks[0].Cells, 169);
         EXPECT_EQ(marks[0].Ink, cells);
-        EXPECT_EQ(marks[0].Checked, cells == 29);
+        EXPECT_EQ(marks[0].Checked, cells == 14);
     }
     // The same ink moved by the box's offset (3 right, 2 down) is found there.
     PageBitmap page = BlankPage(200, 3300);
@@ -89,6 +88,26 @@ TEST(MeasureMarks, CountsInsideTheInsetAtTheBoxOffset) {
     ProfileMatch match = MatchWith(1, {{0, {3, -2}}});
     EXPECT_EQ(MeasureMarks(page, profile, &match, 8)[0].Ink, 169);
     EXPECT_EQ(MeasureMarks(page, profile, nullptr, 8)[0].Ink, 110);
+}
+
+TEST(MeasureMarks, SnapsToTheOutlineAndSubtractsTheBlank) {
+    // The printed box lies 2 right and 1 up of where the placement puts it; a letter is printed
+    // inside it on the blank form and on the page alike.
+    const Profile profile = MakeProfile("P", {Box(100, 130, 130, 100)});
+    PageBitmap blank = BlankPage(300, 400);
+    test::DrawOutline(blank, profile.Boxes[0]);
+    InkRect(blank, 110, 280, 119, 289);  // the letter, 100 cells
+    PageBitmap page = BlankPage(300, 400);
+    test::DrawOutline(page, profile.Boxes[0], 2, 1);
+    InkRect(page, 112, 281, 121, 290);
+    const std::vector<BoxMark> plain = MeasureMarks(page, profile, nullptr, 8);
+    EXPECT_EQ(plain[0].Shift, (BoxShift{2, 1}));
+    EXPECT_TRUE(plain[0].Checked);  // 100 of 529 cells: the letter reads as a mark
+    const std::vector<BoxMark> relative = MeasureMarks(page, profile, nullptr, 8, &blank);
+    EXPECT_EQ(relative[0].Cells, 529);
+    EXPECT_DOUBLE_EQ(relative[0].BlankInk, 100);
+    EXPECT_FALSE(relative[0].Checked);
+    EXPECT_EQ(FillText(relative[0].Fill), "0.0");
 }
 
 class ExtractDataTest : public test::BenchFixture {
@@ -112,8 +131,8 @@ TEST_F(ExtractDataTest, WritesTheResultFileNamedAfterTheImage) {
     EXPECT_EQ(ReadFileText(file),
               "<Tallyfox Profile=\"Survey\" Image=\"scan 7.TIF\" Reviewed=\"0\" Confidence=\"88\">\n"
               "\t<OMRs Count=\"2\">\n"
-              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" />\n"
-              "\t\t<OMR Name=\"B &amp; &lt;&quot;C&quot;>\" Shift=\"-3,2\" Checked=\"0\" />\n"
+              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" Fill=\"100.0\" />\n"
+              "\t\t<OMR Name=\"B &amp; &lt;&quot;C&quot;>\" Shift=\"-3,2\" Checked=\"0\" Fill=\"0.0\" />\n"
               "\t</OMRs>\n"
               "</Tallyfox>\n");
     EXPECT_EQ(bench.ResultDocument.RootAttribute("Reviewed"), "0");
@@ -129,7 +148,7 @@ TEST_F(ExtractDataTest, AProfileTheTableDoesNotCoverGetsNoOffsetsAndNoConfidence
     ExtractData(bench, 0);
     const ResultDocument result = ReadResultFile(bench.folders.ProcessOut / "scan 7.xml");
     EXPECT_EQ(result.RootAttribute("Confidence"), "0");
-    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "scan 7.xml").find("Shift=\"0,0\" Checked=\"0\""), std::string::npos);
+    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "scan 7.xml").find("Shift=\"0,0\" Checked=\"0\" Fill=\"0.0\""), std::string::npos);
 }
 
 TEST_F(ExtractDataTest, NamesEqualButForLetterCaseFailAfterTheFileIsWritten) {

@@ -157,7 +157,7 @@ TEST_F(ProcessTest, PagesThatFitNoBoxEndNormally) {
     bench.Profiles.push_back(test::MakeProfile("Edge", {test::Box(190, 60, 230, 20), test::Box(-10, 130, 10, 110)}, true, 150));
     EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
     EXPECT_TRUE(In().empty());
-    EXPECT_EQ(Out().size(), 6u);  // two classified (black and other), every image moved
+    EXPECT_EQ(Out().size(), 5u);  // one classified (other; solid ink is no box), every image moved
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
 

@@ -70,11 +70,10 @@ Bitmap ColourBitmap(const InkPicture& picture) {
 }
 
 void Save(const Bitmap& dib, const std::filesystem::path& file, FREE_IMAGE_FORMAT format, int flags, int dpi) {
-    if (dpi > 0) {
-        const auto perMetre = static_cast<unsigned>(dpi / 0.0254 + 0.5);
-        FreeImage_SetDotsPerMeterX(dib.get(), perMetre);
-        FreeImage_SetDotsPerMeterY(dib.get(), perMetre);
-    }
+    // 0 dots per metre makes FreeImage write no resolution (a new bitmap would carry its default).
+    const auto perMetre = dpi > 0 ? static_cast<unsigned>(dpi / 0.0254 + 0.5) : 0u;
+    FreeImage_SetDotsPerMeterX(dib.get(), perMetre);
+    FreeImage_SetDotsPerMeterY(dib.get(), perMetre);
     if (!FreeImage_Save(format, dib.get(), file.c_str(), flags))
         throw std::runtime_error("cannot write the test image " + file.string());
 }

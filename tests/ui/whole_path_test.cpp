@@ -242,7 +242,11 @@ private slots:
             outcomes.push_back(outcome);
         }
         std::sort(outcomes.begin(), outcomes.end());
-        std::vector<std::string> wanted{"Image [foreign-01.tif] unclassified"};
+        // The foreign page is unclassified; some of its boxes may resemble the survey's, which
+        // gives the LOW line.
+        QCOMPARE(outcomes.front().rfind("Image [foreign-01.tif] unclassified", 0), size_t(0));
+        outcomes.erase(outcomes.begin());
+        std::vector<std::string> wanted;
         for (const auto& name : survey) wanted.push_back("Image [" + name + ".tif] classified as [survey] with confidence [100.00] ");
         QCOMPARE(outcomes, wanted);
         QCOMPARE(std::vector<std::string>(process.end() - 5, process.end()),
