@@ -20,6 +20,7 @@
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/StackOrigin.h"
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
@@ -115,6 +116,7 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         FillInkMatrix(bench.page);
         bench.page.ImageDpiX = dpiX;
         bench.page.ImageDpiY = dpiY;
+        bench.page.Origin = kind == ImageKind::Tif ? ReadStackOrigin(file) : StackOrigin{};
         return true;
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, log, "ReadImageFile", DescribeCurrentException());

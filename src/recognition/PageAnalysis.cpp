@@ -10,6 +10,7 @@ namespace tallyfox {
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
                          int16_t fillThreshold) {
     PageAnalysis analysis;
+    analysis.Origin = page.Origin;
     try {
         analysis.Outcome = ClassifyPage(page, profiles, imageName, analysis.Table);
     } catch (...) {
@@ -40,7 +41,7 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
         return;
     const ProfileMatch* match = static_cast<size_t>(index) < analysis.Table.size() ? &analysis.Table[index] : nullptr;
     try {
-        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks);
+        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks, analysis.Origin);
     } catch (...) {
         analysis.ResultText.clear();  // built again when the page is reported, which reports the failure
     }

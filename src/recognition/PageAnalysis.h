@@ -25,6 +25,7 @@ struct PageAnalysis {
     std::vector<BoxMark> Marks;
     std::string ExtractFailure;      // set: the marks could not be measured
     std::string ResultText;          // set by PrepareResultText: the result file's text, built ahead
+    StackOrigin Origin;              // of the page analysed
 };
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,

@@ -1,6 +1,7 @@
 #pragma once
 // The result file of one processed image: an XML document in ProcessOut named after the image's
-// base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence) holds one "OMRs" element
+// base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence, and for a page split
+// from a scanner stack Stack and Page) holds one "OMRs" element
 // (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0"), attributes
 // in that order. The file is written to a temporary name beside it and renamed over the old one.
 // ResultDocument owns a parsed result (see XmlDocument). ReviewMarkTable maps box names to texts with keys
@@ -33,6 +34,8 @@ struct ResultHeader {
     std::string Profile;
     std::string Image;  // file name with extension, without folder
     int16_t Confidence = 0;
+    std::string Stack;  // a page split from a scanner stack: the stack's file name ("Stack")
+    int Page = 0;       // and the page's number in it ("Page"); both written only with a stack
 };
 
 class ResultDocument : public XmlDocument {
