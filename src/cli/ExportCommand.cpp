@@ -2,7 +2,9 @@
 // profile's box order when that profile is loaded, else the result file's own order; the CSV header
 // holds every box name met, in order of first appearance (names compared without regard to letter
 // case), and a form without a given box leaves its field empty. JSON objects carry only their own
-// boxes, with the marks and the two numbers as JSON numbers.
+// boxes, with the marks and the two numbers as JSON numbers. A form split from a scanner stack has
+// the stack's file name and its page number in the columns "stack" and "page" (empty, or null in
+// JSON, for other forms), so the pages of one questionnaire can be joined again.
 #include "cli/ExportCommand.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ ExportArguments Parse(const std::vector<std::string>& args) {
 }
 
 struct Record {
-    std::string form, image, profile, confidence, reviewed;
+    std::string form, image, profile, confidence, reviewed, stack, page;
     std::vector<std::pair<std::string, std::string>> marks;  // box name -> "1" / "0", in order
 };
 
@@ -56,6 +58,8 @@ Record RecordOf(const Workbench& bench, const std::filesystem::path& file) {
     record.profile = result.RootAttribute("Profile");
     record.confidence = result.RootAttribute("Confidence");
     record.reviewed = result.RootAttribute("Reviewed");
+    record.stack = result.RootAttribute("Stack");
+    if (!record.stack.empty()) record.page = result.RootAttribute("Page");
     ReviewMarkTable marks;
     for (auto& [name, checked] : result.Marks()) marks.Add(name, checked);
     const auto profile = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
@@ -113,12 +117,13 @@ void WriteCsv(const std::vector<Record>& records, std::ostream& out) {
     for (const Record& r : records)
         for (const auto& mark : r.marks)
             if (seen.Add(mark.first, {})) columns.push_back(mark.first);
-    out << "form,image,profile,confidence,reviewed";
+    out << "form,image,profile,confidence,reviewed,stack,page";
     for (const std::string& c : columns) out << ',' << CsvField(c);
     out << "\r\n";
     for (const Record& r : records) {
         out << CsvField(r.form) << ',' << CsvField(r.image) << ',' << CsvField(r.profile) << ','
-            << CsvField(r.confidence) << ',' << CsvField(r.reviewed);
+            << CsvField(r.confidence) << ',' << CsvField(r.reviewed) << ',' << CsvField(r.stack) << ','
+            << CsvField(r.page);
         ReviewMarkTable marks;
         for (const auto& mark : r.marks) marks.Add(mark.first, mark.second);
         for (const std::string& c : columns) {
@@ -135,7 +140,9 @@ void WriteJson(const std::vector<Record>& records, std::ostream& out) {
         const Record& r = records[i];
         out << (i ? ",\n  {" : "\n  {") << "\"form\": " << JsonString(r.form) << ", \"image\": " << JsonString(r.image)
             << ", \"profile\": " << JsonString(r.profile) << ", \"confidence\": " << JsonNumber(r.confidence)
-            << ", \"reviewed\": " << JsonNumber(r.reviewed);
+            << ", \"reviewed\": " << JsonNumber(r.reviewed)
+            << ", \"stack\": " << (r.stack.empty() ? "null" : JsonString(r.stack))
+            << ", \"page\": " << (r.stack.empty() ? "null" : JsonNumber(r.page));
         for (const auto& mark : r.marks) out << ", " << JsonString(mark.first) << ": " << mark.second;
         out << "}";
     }

@@ -18,6 +18,7 @@
 #include "app/Workbench.h"
 #include "detect/GetBoxes.h"
 #include "profiles/BlankFormPreparation.h"
+#include "profiles/BlankStack.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileFile.h"
@@ -106,7 +107,7 @@ void NewProfileCommand(Workbench& bench, FileDialogs& dialogs) {
         return;
     }
     bench.CurrentImagePath = Utf8FromPath(*image);
-    NewProfile(bench);
+    NewProfileFromBlank(bench);
 }
 
 }  // namespace tallyfox
