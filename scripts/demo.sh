@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The demo: profiles from the sample blanks, a batch run over the filled samples, the exported
-# marks as a table, and a check of every mark against samples/marks.csv.
+# marks as a table, and a check of every mark against samples/marks.csv. Five of the filled samples
+# go in as two scanner stacks made here: a multi-page TIFF (tiffcp) and a PDF (tiff2pdf), which the
+# run splits into pages; the check follows each page back to its sample.
 #
 #   scripts/demo.sh [CLI [WORK_DIR]]
 #
@@ -45,10 +47,38 @@ done
 echo
 
 mkdir -p "$work/ProcessIn"
-cp "$samples"/filled/* "$work/ProcessIn/"
-echo "== Processing $(ls "$work/ProcessIn" | wc -l) filled forms (tallyfox-cli process)"
+# The stacks and the samples of their pages; stacks.txt maps each page's form to its sample.
+tiff_stack=(survey-04 order-03 foreign-01)
+pdf_stack=(inspection-02 survey-05)
+: > "$work/stacks.txt"
+stacked=" "
+for i in "${!tiff_stack[@]}"; do
+  printf 'feeder-p%03d %s\n' $((i + 1)) "${tiff_stack[$i]}" >> "$work/stacks.txt"
+done
+for i in "${!pdf_stack[@]}"; do
+  printf 'scanner-p%03d %s\n' $((i + 1)) "${pdf_stack[$i]}" >> "$work/stacks.txt"
+done
+for f in "${tiff_stack[@]}" "${pdf_stack[@]}"; do stacked="$stacked$f "; done
+for f in "$samples"/filled/*; do
+  case "$stacked" in *" $(basename "$f" .tif) "*) ;; *) cp "$f" "$work/ProcessIn/" ;; esac
+done
+pages() { for f in "$@"; do printf '%s\n' "$samples/filled/$f.tif"; done; }
+mapfile -t files < <(pages "${tiff_stack[@]}")
+tiffcp "${files[@]}" "$work/ProcessIn/feeder.tif"
+mapfile -t files < <(pages "${pdf_stack[@]}")
+tiffcp "${files[@]}" "$work/scanner.tif"
+tiff2pdf -o "$work/ProcessIn/scanner.pdf" "$work/scanner.tif"
+rm "$work/scanner.tif"
+echo "== Processing $(ls "$samples/filled" | wc -l) filled forms in $(ls "$work/ProcessIn" | wc -l) files (tallyfox-cli process)"
+echo "   two of the files are scanner stacks, split into pages by the run:"
+echo "     feeder.tif   a multi-page TIFF: ${tiff_stack[*]}"
+echo "     scanner.pdf  a PDF:             ${pdf_stack[*]}"
 run process --workdir "$work" > "$work/process.txt"
 sort "$work/process.txt" | awk -F'\t' '{ printf "  %-20s %-14s %s\n", $1, $2, $3 }'
+if [ ! -e "$work/Stacks/feeder.tif" ] || [ ! -e "$work/Stacks/scanner.pdf" ]; then
+  echo "demo: the stacks were not split and kept in Stacks" >&2
+  exit 1
+fi
 echo
 
 run export --workdir "$work" --format csv > "$work/export.csv"
@@ -59,22 +89,28 @@ awk -F',' '
   NR == 1 { next }
   {
     marks = ""
-    for (i = 6; i <= NF && $i != ""; ++i) marks = marks (i > 6 && (i - 6) % 10 == 0 ? " " : "") $i
-    rows[NR] = sprintf("  %-14s %-11s %10s %8s  %s", $1, $3, $4, $5, marks)
+    for (i = 8; i <= NF && $i != ""; ++i) marks = marks (i > 8 && (i - 8) % 10 == 0 ? " " : "") $i
+    rows[NR] = sprintf("  %-14s %-11s %10s %8s  %-13s  %s", $1, $3, $4, $5, $6 ($7 == "" ? "" : " " $7), marks)
   }
   END {
-    printf "  %-14s %-11s %10s %8s  %s\n", "form", "profile", "confidence", "reviewed", "marks"
+    printf "  %-14s %-11s %10s %8s  %-13s  %s\n", "form", "profile", "confidence", "reviewed", "stack page", "marks"
     for (r = 2; r <= NR; ++r) print rows[r]
   }' "$work/export.csv"
 echo
 
-# Every box of every filled copy in marks.csv against the export; a filled sample that marks.csv
-# does not list is a page of another form and must stay unclassified (no record).
+# Every box of every filled copy in marks.csv against the export (a stack's page counts as the sample
+# it was made from, by stacks.txt); a filled sample that marks.csv does not list is a page of another
+# form and must stay unclassified (no record).
 awk -F',' -v filled="$(cd "$samples/filled" && ls)" '
   function base(f) { sub(/^.*\//, "", f); sub(/\.[^.]*$/, "", f); return f }
   { sub(/\r$/, "") }
+  FILENAME ~ /stacks\.txt$/ { split($0, pair, " "); sample[pair[1]] = pair[2]; next }
   FNR == 1 { if (FILENAME ~ /export\.csv$/) for (i = 1; i <= NF; ++i) column[$i] = i; next }
-  FILENAME ~ /export\.csv$/ { profile[$1] = $3; ++classified; for (i = 6; i <= NF; ++i) value[$1, i] = $i; next }
+  FILENAME ~ /export\.csv$/ {
+    form = ($1 in sample) ? sample[$1] : $1
+    if (($1 in sample) && $6 == "") wrong[form] = "the page " $1 " does not name its stack"
+    profile[form] = $3; ++classified; for (i = 6; i <= NF; ++i) value[form, i] = $i; next
+  }
   {
     form = base($1); listed[form] = 1; ++total
     if (!(form in profile)) { wrong[form] = "no result (expected profile " $2 ")"; next }
@@ -96,4 +132,4 @@ awk -F',' -v filled="$(cd "$samples/filled" && ls)" '
     }
     printf "All %d marks match the samples (%d forms classified, %d foreign page%s unclassified).\n",
            total, classified, foreign, foreign == 1 ? "" : "s"
-  }' "$work/export.csv" "$samples/marks.csv"
+  }' "$work/stacks.txt" "$work/export.csv" "$samples/marks.csv"

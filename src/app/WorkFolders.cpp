@@ -11,7 +11,8 @@ WorkFolders FormWorkFolders(const std::string& workDir) {
     const std::string sep = PathSeparator();
     auto folder = [&](std::string_view name) { return PathFromUtf8(workDir + sep + std::string(name) + sep); };
     return WorkFolders{folder("ProfileImages"), folder("Profiles"),     folder("ProcessIn"), folder("ProcessOut"),
-                       folder("ProcessFinal"),  folder("ProcessReject"), folder("Temp"),      folder("Log")};
+                       folder("ProcessFinal"),  folder("ProcessReject"), folder("Temp"),      folder("Log"),
+                       folder("Stacks")};
 }
 
 bool CreateWorkFolders(const std::string& workDir, Prompter& prompter) {

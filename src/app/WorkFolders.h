@@ -1,5 +1,5 @@
 #pragma once
-// The eight sub-folders of the working folder. Every member ends with the path separator, so a
+// The nine sub-folders of the working folder. Every member ends with the path separator, so a
 // file's path is the folder followed directly by the file name.
 #include <array>
 #include <filesystem>
@@ -19,17 +19,18 @@ struct WorkFolders {
     std::filesystem::path ProcessReject;
     std::filesystem::path Temp;
     std::filesystem::path Log;
+    std::filesystem::path Stacks;  // scanner stacks kept after they were split into pages
 };
 
 // The folder names in the order CreateWorkFolders handles them.
-inline constexpr std::array<std::string_view, 8> kWorkFolderNames{
-    "ProfileImages", "Profiles", "ProcessIn", "ProcessOut", "ProcessFinal", "ProcessReject", "Temp", "Log"};
+inline constexpr std::array<std::string_view, 9> kWorkFolderNames{
+    "ProfileImages", "Profiles", "ProcessIn", "ProcessOut", "ProcessFinal", "ProcessReject", "Temp", "Log", "Stacks"};
 
-// Forms the eight paths from the working folder exactly as stored: workDir + separator + name +
+// Forms the nine paths from the working folder exactly as stored: workDir + separator + name +
 // separator. A workDir that ends with a separator gives a doubled one, which names the same folder.
 WorkFolders FormWorkFolders(const std::string& workDir);
 
-// Makes sure the eight sub-folders exist under workDir (one level each; workDir itself must
+// Makes sure the nine sub-folders exist under workDir (one level each; workDir itself must
 // exist). On the first folder that cannot be checked or created it shows the failure's
 // description in a message box titled "Working Directory" and returns false; folders made
 // before that stay.

@@ -10,7 +10,7 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "cli/BatchWorkbench.h"
-#include "profiles/NewProfile.h"
+#include "profiles/BlankStack.h"
 #include "profiles/ProfileStore.h"
 #include "recognition/ResultFile.h"
 
@@ -79,10 +79,13 @@ int RunNewProfileCommand(const std::vector<std::string>& args, const std::string
             bench.OpenProfile.ProfileName = Utf8FromPath(existing.stem());
         }
         bench.CurrentImagePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(parsed.image)));
-        NewProfile(bench);
-        if (!ProfileIsOpen(bench)) return 1;  // refused or failed; the prompter has printed why
-        out << bench.OpenProfile.BoxCount << '\n';
-        return 0;
+        bool stack = false;
+        const std::vector<CreatedProfile> made = NewProfileFromBlank(bench, &stack);
+        if (made.empty()) return 1;  // refused or failed; the prompter has printed why
+        if (!stack) out << made.front().BoxCount << '\n';
+        else
+            for (const CreatedProfile& profile : made) out << profile.BoxCount << '\t' << profile.Name << '\n';
+        return ProfileIsOpen(bench) ? 0 : 1;
     } catch (...) {
         err << "tallyfox-cli new-profile: " << DescribeCurrentException() << '\n';
         return 1;

@@ -11,11 +11,13 @@ namespace tallyfox {
 inline constexpr const char* kNewProfileUsage =
     "  new-profile [--workdir DIR] --name NAME [--force] IMAGE\n"
     "                    make the profile DIR/Profiles/NAME.Tfp from the blank form IMAGE and\n"
-    "                    print its number of boxes; an existing profile of that name is only\n"
-    "                    replaced with --force\n";
+    "                    print its number of boxes; a PDF or a TIFF of several pages makes one\n"
+    "                    profile per page (NAME-p001, ... when there are several), each printed\n"
+    "                    as its number of boxes, a tab and its name; an existing profile of that\n"
+    "                    name is only replaced with --force\n";
 
-// Returns 0 with the box count on `out`, 1 after a failure or when the profile exists and --force
-// was not given (on `err`), 2 on a usage error.
+// Returns 0 with the box count (for a stack one line per profile) on `out`, 1 after a failure or
+// when the profile exists and --force was not given (on `err`), 2 on a usage error.
 int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
                          std::ostream& err);
 

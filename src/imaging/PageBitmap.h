@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "imaging/ImageHandle.h"
+#include "imaging/StackOrigin.h"
 
 namespace tallyfox {
 
@@ -27,6 +28,7 @@ struct PageBitmap {
     int16_t ImageDpiY = 0;
     std::vector<uint8_t> InkMatrix;
     std::vector<uint8_t> WorkMatrix;
+    StackOrigin Origin;  // the scanner stack the page was split from, if any
 
     uint8_t Ink(int x, int y) const { return InkMatrix[static_cast<std::size_t>(y) * PaddedWidth + x]; }
     uint8_t Work(int x, int y) const { return WorkMatrix[static_cast<std::size_t>(y) * PaddedWidth + x]; }

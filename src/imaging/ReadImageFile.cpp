@@ -22,6 +22,7 @@
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/ImageResolution.h"
+#include "imaging/StackOrigin.h"
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
@@ -111,6 +112,7 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
         FillInkMatrix(bench.page);
         bench.page.ImageDpiX = dpi.DpiX;
         bench.page.ImageDpiY = dpi.DpiY;
+        bench.page.Origin = kind == ImageKind::Tif ? ReadStackOrigin(file) : StackOrigin{};
         return true;
     } catch (const StorageFailure&) {
         if (bench.RunInProgress) throw;

@@ -36,20 +36,6 @@ void KeepError(const char* module, const char* format, va_list args) {
     lastTiffError = module && *module ? std::string(module) + ": " + text : std::string(text);
 }
 
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
-
-TiffFile OpenTiff(const std::filesystem::path& file, const char* mode) {
-    InstallTiffHandlers();
-#ifdef _WIN32
-    return TiffFile(TIFFOpenW(file.wstring().c_str(), mode));
-#else
-    return TiffFile(TIFFOpen(file.c_str(), mode));
-#endif
-}
-
 TiffFile OpenForReading(const std::filesystem::path& file) {
     TakeLastTiffError();
     TiffFile tif = OpenTiff(file, "r");
@@ -193,6 +179,17 @@ int CountPages(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+void TiffCloser::operator()(TIFF* tif) const { TIFFClose(tif); }
+
+TiffFile OpenTiff(const std::filesystem::path& file, const char* mode) {
+    InstallTiffHandlers();
+#ifdef _WIN32
+    return TiffFile(TIFFOpenW(file.wstring().c_str(), mode));
+#else
+    return TiffFile(TIFFOpen(file.c_str(), mode));
+#endif
+}
 
 int TiffCompressionCode(const std::filesystem::path& file) {
     TiffFile tif = OpenTiff(file, "r");

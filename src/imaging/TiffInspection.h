@@ -7,7 +7,10 @@
 // Every other compression (Group 3 two-dimensional, JPEG, Deflate, ...) and a file libtiff cannot
 // open have no accepted code (0).
 #include <filesystem>
+#include <memory>
 #include <string>
+
+typedef struct tiff TIFF;  // libtiff's file handle (tiffio.h)
 
 namespace tallyfox {
 
@@ -37,6 +40,14 @@ private:
     int compression_ = kCompressionNotAccepted;
     int pageCount_ = 0;
 };
+
+// A libtiff file handle that closes its file.
+struct TiffCloser {
+    void operator()(TIFF* tif) const;
+};
+using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
+// Opens `file` with libtiff in `mode` ("r", "w", "r+"), the handlers installed; empty on failure.
+TiffFile OpenTiff(const std::filesystem::path& file, const char* mode);
 
 // Installs libtiff's warning and error handlers once, so its messages never reach the terminal;
 // errors are kept for the failure description (TakeLastTiffError). Libtiff's question about

@@ -20,6 +20,7 @@
 #include "detect/GetBoxes.h"
 #include "imaging/ImageResolution.h"
 #include "profiles/BlankFormPreparation.h"
+#include "profiles/BlankStack.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileFile.h"
@@ -109,7 +110,7 @@ void NewProfileCommand(Workbench& bench, FileDialogs& dialogs) {
         return;
     }
     bench.CurrentImagePath = Utf8FromPath(*image);
-    NewProfile(bench);
+    NewProfileFromBlank(bench);
 }
 
 }  // namespace tallyfox

@@ -12,7 +12,7 @@ struct Workbench;
 class FileDialogs;
 
 inline constexpr const char* kProfileFilter = "Tallyfox Profiles (*.Tfp)|*.Tfp";
-inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png)|*.Tif;*.Jpg;*.Png";
+inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png;*.Pdf)|*.Tif;*.Jpg;*.Png;*.Pdf";
 
 // Creates the profile OpenProfile.FilePath (ProfileName its base name) from the blank form
 // CurrentImagePath. A failure is reported as "NewProfile"; what was done before it stays done (the
@@ -20,7 +20,8 @@ inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png)|*.T
 // was opened completely, so that Save never writes a half-built or stale box table.
 void NewProfile(Workbench& bench);
 
-// The New command: the question about a modified profile, the two dialogs, then NewProfile.
+// The New command: the question about a modified profile, the two dialogs, then NewProfile (through
+// the blank's pages for a PDF or a TIFF of several pages, BlankStack.h).
 // Cancelling the save dialog changes nothing. Cancelling the image dialog clears the image view and
 // closes the open profile, keeping the path and name just chosen. A dialog that fails counts as
 // cancelled.

@@ -135,12 +135,14 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
 bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
 
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
-                          const std::vector<BoxMark>& marks, bool turned) {
+                          const std::vector<BoxMark>& marks, bool turned, const StackOrigin& origin) {
     ResultHeader header;
     header.Profile = profile.Name;
     header.Image = Utf8FromPath(PathFromUtf8(imagePath).filename());
     header.Confidence = match ? match->Confidence : 0;
     header.Turned = turned;
+    header.Stack = origin.Stack;
+    header.Page = origin.Page;
     std::vector<ResultEntry> entries;
     entries.reserve(marks.size());
     for (size_t k = 0; k < marks.size(); ++k) {
@@ -180,7 +182,8 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
     }
 
     const std::filesystem::path file = ResultFilePath(bench.folders, bench.CurrentImagePath);
-    WriteFileReplacing(resultText ? *resultText : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned),
+    WriteFileReplacing(resultText ? *resultText
+                                  : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin),
                        file, "the result file");
 
     bench.ResultDocument = ReadResultFile(file);

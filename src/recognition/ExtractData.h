@@ -58,10 +58,10 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
                                   int16_t fillThreshold, const PageBitmap* blank = nullptr);
 
 // The text of the result file of `imagePath` (only its file name is used) for the marks measured
-// against `profile`, the confidence taken from `match` (null: 0). Needs nothing else, so worker
-// threads can build it.
+// against `profile`, the confidence taken from `match` (null: 0), and the stack the page came from.
+// Needs nothing else, so worker threads can build it.
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
-                          const std::vector<BoxMark>& marks, bool turned = false);
+                          const std::vector<BoxMark>& marks, bool turned = false, const StackOrigin& origin = {});
 
 // Writes the result of the profile at `index` for bench.CurrentImagePath from measured marks: box
 // table and view (display on), result file, open result document and ReviewMarks. `resultText`,

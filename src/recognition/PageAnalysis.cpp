@@ -10,6 +10,7 @@ namespace tallyfox {
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
                          int16_t fillThreshold, const BlankForms* blanks) {
     PageAnalysis analysis;
+    analysis.Origin = page.Origin;
     try {
         analysis.Outcome = ClassifyEitherWayUp(page, profiles, imageName, analysis.Table, analysis.Turned);
     } catch (...) {
@@ -43,7 +44,8 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
         return;
     const ProfileMatch* match = static_cast<size_t>(index) < analysis.Table.size() ? &analysis.Table[index] : nullptr;
     try {
-        analysis.ResultText = ResultTextFor(profiles[index], match, imageName, analysis.Marks, analysis.Outcome.Turned);
+        analysis.ResultText =
+            ResultTextFor(profiles[index], match, imageName, analysis.Marks, analysis.Outcome.Turned, analysis.Origin);
     } catch (...) {
         analysis.ResultText.clear();  // built again when the page is reported, which reports the failure
     }

@@ -27,6 +27,7 @@ struct PageAnalysis {
     std::string ExtractFailure;      // set: the marks could not be measured
     std::string ResultText;          // set by PrepareResultText: the result file's text, built ahead
     PageBitmap Turned;               // the page's ink turned upside down, when Outcome.Turned
+    StackOrigin Origin;              // of the page analysed
 };
 
 // Classifies the page (turned upside down too when it is not classified as it lies), interpolates

@@ -27,6 +27,7 @@
 #include "recognition/PageJobs.h"
 #include "recognition/ProcessOutIndex.h"
 #include "recognition/ResultFile.h"
+#include "recognition/StackSplit.h"
 #include "review/SaveReview.h"
 
 namespace tallyfox {
@@ -124,7 +125,9 @@ ProcessedFile Summary(const Workbench& bench, const std::string& name, int16_t i
 
 // The per-file loop; returns the number of files processed. Throws Failure to end the run.
 int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
-    const Listing listing = ListProcessIn(bench.folders.ProcessIn);
+    const std::vector<std::string> unsplitStacks = SplitStacks(bench);
+    Listing listing = ListProcessIn(bench.folders.ProcessIn);
+    LeaveOut(listing.Names, unsplitStacks);
     bench.progress.SetValue(0);
     if (listing.Count > 0) bench.progress.SetMaximum(listing.Count);
     const std::vector<std::string>& names = listing.Names;

@@ -20,6 +20,10 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
     root.append_attribute("Reviewed") = "0";
     root.append_attribute("Confidence") = std::to_string(header.Confidence).c_str();
     if (header.Turned) root.append_attribute("Turned") = "1";
+    if (!header.Stack.empty()) {
+        root.append_attribute("Stack") = header.Stack.c_str();
+        root.append_attribute("Page") = std::to_string(header.Page).c_str();
+    }
     pugi::xml_node omrs = root.append_child("OMRs");
     omrs.append_attribute("Count") = std::to_string(entries.size()).c_str();
     for (const ResultEntry& entry : entries) {

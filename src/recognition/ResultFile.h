@@ -1,10 +1,10 @@
 #pragma once
 // The result file of one processed image: an XML document in ProcessOut named after the image's
-// base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence) holds one "OMRs" element
-// (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0", then the
-// entry's further attributes such as Fill "12.4"), attributes in that order; a page read upside
-// down has Turned "1" on the root after Confidence. The file is written to a temporary name beside
-// it and renamed over the old one.
+// base name, whose root "Tallyfox" (Profile, Image, Reviewed, Confidence, then Turned "1" for a page
+// read upside down, and Stack and Page for a page split from a scanner stack) holds one "OMRs"
+// element (Count) with one "OMR" element per profile box (Name, Shift "dx,dy", Checked "1"/"0", then
+// the entry's further attributes such as Fill "12.4"), attributes in that order. The file is written
+// to a temporary name beside it and renamed over the old one.
 // ResultDocument owns a parsed result (see XmlDocument). ReviewMarkTable maps box names to texts with keys
 // compared without regard to letter case.
 #include <cstddef>
@@ -38,6 +38,8 @@ struct ResultHeader {
     std::string Image;  // file name with extension, without folder
     int16_t Confidence = 0;
     bool Turned = false;  // written as Turned "1" after Confidence: the page was read upside down
+    std::string Stack;  // a page split from a scanner stack: the stack's file name ("Stack")
+    int Page = 0;       // and the page's number in it ("Page"); both written only with a stack
 };
 
 class ResultDocument : public XmlDocument {

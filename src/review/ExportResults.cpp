@@ -3,7 +3,9 @@
 // holds every box name met, in order of first appearance (names that differ only in letter case are
 // different boxes), and a form without a given box leaves its field empty. A CSV text that a
 // spreadsheet program would run as a formula is quoted so that it stays text. JSON objects carry
-// only their own boxes, with the marks and the two numbers as JSON numbers.
+// only their own boxes, with the marks and the two numbers as JSON numbers. A form split from a
+// scanner stack has the stack's file name and its page number in the columns "stack" and "page"
+// (empty, or null in JSON, for other forms), so the pages of one questionnaire can be joined again.
 #include "review/ExportResults.h"
 
 #include <algorithm>
@@ -27,7 +29,7 @@ namespace tallyfox {
 namespace {
 
 struct Record {
-    std::string form, image, profile, confidence, reviewed;
+    std::string form, image, profile, confidence, reviewed, stack, page;
     std::vector<std::pair<std::string, std::string>> marks;  // box name -> "1" / "0", in order
 };
 
@@ -39,6 +41,8 @@ Record RecordOf(const Workbench& bench, const std::filesystem::path& file) {
     record.profile = result.RootAttribute("Profile");
     record.confidence = result.RootAttribute("Confidence");
     record.reviewed = result.RootAttribute("Reviewed");
+    record.stack = result.RootAttribute("Stack");
+    if (!record.stack.empty()) record.page = result.RootAttribute("Page");
     const std::vector<std::pair<std::string, std::string>> marks = result.Marks();
     const auto profile = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
                                       [&](const Profile& p) { return p.Name == record.profile; });
@@ -119,12 +123,13 @@ void WriteCsv(const std::vector<Record>& records, std::ostream& out) {
     for (const Record& r : records)
         for (const auto& mark : r.marks)
             if (seen.insert(mark.first).second) columns.push_back(mark.first);
-    out << "form,image,profile,confidence,reviewed";
+    out << "form,image,profile,confidence,reviewed,stack,page";
     for (const std::string& c : columns) out << ',' << CsvField(c);
     out << "\r\n";
     for (const Record& r : records) {
         out << CsvField(r.form) << ',' << CsvField(r.image) << ',' << CsvField(r.profile) << ','
-            << CsvField(r.confidence) << ',' << CsvField(r.reviewed);
+            << CsvField(r.confidence) << ',' << CsvField(r.reviewed) << ',' << CsvField(r.stack) << ','
+            << CsvField(r.page);
         const std::map<std::string, std::string> marks(r.marks.begin(), r.marks.end());
         for (const std::string& c : columns) {
             const auto value = marks.find(c);
@@ -140,7 +145,9 @@ void WriteJson(const std::vector<Record>& records, std::ostream& out) {
         const Record& r = records[i];
         out << (i ? ",\n  {" : "\n  {") << "\"form\": " << JsonString(r.form) << ", \"image\": " << JsonString(r.image)
             << ", \"profile\": " << JsonString(r.profile) << ", \"confidence\": " << JsonNumber(r.confidence)
-            << ", \"reviewed\": " << JsonNumber(r.reviewed);
+            << ", \"reviewed\": " << JsonNumber(r.reviewed)
+            << ", \"stack\": " << (r.stack.empty() ? "null" : JsonString(r.stack))
+            << ", \"page\": " << (r.stack.empty() ? "null" : JsonNumber(r.page));
         for (const auto& mark : r.marks) out << ", " << JsonString(mark.first) << ": " << mark.second;
         out << "}";
     }

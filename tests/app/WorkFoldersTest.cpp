@@ -1,4 +1,4 @@
-// Creating the eight working sub-folders, and forming their paths.
+// Creating the nine working sub-folders, and forming their paths.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,12 +25,12 @@ TEST(WorkFolders, CreatesWhatIsMissingAndLeavesTheRest) {
     TempDir dir;
     ScriptedPrompter prompter;
     ASSERT_TRUE(CreateWorkFolders(dir.str(), prompter));
-    EXPECT_EQ(CountFolders(dir.path()), 8);
+    EXPECT_EQ(CountFolders(dir.path()), 9);
 
     test::WriteFileText(dir / "Profiles" / "keep.Tfp", "x");
     fs::remove(dir / "Log");
     ASSERT_TRUE(CreateWorkFolders(dir.str(), prompter));
-    EXPECT_EQ(CountFolders(dir.path()), 8);
+    EXPECT_EQ(CountFolders(dir.path()), 9);
     EXPECT_EQ(test::ReadFileText(dir / "Profiles" / "keep.Tfp"), "x");
     EXPECT_TRUE(prompter.shown.empty());
 }
@@ -64,6 +64,7 @@ TEST(WorkFolders, PathsEndWithASeparatorAndKeepTheStoredFolder) {
     EXPECT_EQ(Utf8FromPath(f.ProcessOut / "scan 7.xml"), "/data/forms" + sep + "ProcessOut" + sep + "scan 7.xml");
     // A folder stored with a trailing separator gives a doubled one, which names the same folder.
     EXPECT_EQ(Utf8FromPath(FormWorkFolders("/").Log), sep + sep + "Log" + sep);
+    EXPECT_EQ(Utf8FromPath(f.Stacks), "/data/forms" + sep + "Stacks" + sep);
 }
 
 TEST(WorkFolders, NonAsciiAndBlanksInTheFolderName) {

@@ -13,6 +13,7 @@
 #include "imaging/FreeImageLibrary.h"
 #include "support/FileModes.h"
 #include "support/FilledForms.h"
+#include "support/StackFiles.h"
 #include "support/TempDir.h"
 
 namespace tallyfox {
@@ -70,7 +71,8 @@ TEST_F(BatchCommandsTest, ExportWritesOneRecordPerResultInCsvOrJson) {
                   "<OMR ID=\"2\" L=\"40\" T=\"30\" R=\"60\" B=\"10\" Name=\"No\"/></OMRs></Tallyfox>");
     // Stored in the other order and letter case: the profile's order and names are kept.
     WriteFileText(work / "ProcessOut" / "b.xml",
-                  "<Tallyfox Profile=\"Survey\" Image=\"b.tif\" Reviewed=\"1\" Confidence=\"88\"><OMRs Count=\"2\">"
+                  "<Tallyfox Profile=\"Survey\" Image=\"b.tif\" Reviewed=\"1\" Confidence=\"88\" Stack=\"scan, 3.pdf\" "
+                  "Page=\"2\"><OMRs Count=\"2\">"
                   "<OMR Name=\"no\" Shift=\"0,0\" Checked=\"1\"/><OMR Name=\"YES, &quot;REALLY&quot;\" Shift=\"0,0\" "
                   "Checked=\"0\"/></OMRs></Tallyfox>");
     WriteFileText(work / "ProcessOut" / "a.xml",
@@ -79,18 +81,19 @@ TEST_F(BatchCommandsTest, ExportWritesOneRecordPerResultInCsvOrJson) {
     CliRun csv = Run({"export", "--workdir", work.string()});
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.out,
-              "form,image,profile,confidence,reviewed,Q1,\"Yes, \"\"really\"\"\",No\r\n"
-              "a,a.tif,Gone,100,0,1,,\r\n"
-              "b,b.tif,Survey,88,1,,0,1\r\n");
+              "form,image,profile,confidence,reviewed,stack,page,Q1,\"Yes, \"\"really\"\"\",No\r\n"
+              "a,a.tif,Gone,100,0,,,1,,\r\n"
+              "b,b.tif,Survey,88,1,\"scan, 3.pdf\",2,,0,1\r\n");
     CliRun json = Run({"export", "--workdir", work.string(), "--format", "json"});
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out,
               "[\n"
-              "  {\"form\": \"a\", \"image\": \"a.tif\", \"profile\": \"Gone\", \"confidence\": 100, \"reviewed\": 0, \"Q1\": 1},\n"
+              "  {\"form\": \"a\", \"image\": \"a.tif\", \"profile\": \"Gone\", \"confidence\": 100, \"reviewed\": 0, "
+              "\"stack\": null, \"page\": null, \"Q1\": 1},\n"
               "  {\"form\": \"b\", \"image\": \"b.tif\", \"profile\": \"Survey\", \"confidence\": 88, \"reviewed\": 1, "
-              "\"Yes, \\\"really\\\"\": 0, \"No\": 1}\n"
+              "\"stack\": \"scan, 3.pdf\", \"page\": 2, \"Yes, \\\"really\\\"\": 0, \"No\": 1}\n"
               "]\n");
-    EXPECT_EQ(Run({"export", "--workdir", work.string(), "--from", "final"}).out, "form,image,profile,confidence,reviewed\r\n");
+    EXPECT_EQ(Run({"export", "--workdir", work.string(), "--from", "final"}).out, "form,image,profile,confidence,reviewed,stack,page\r\n");
     WriteFileText(work / "ProcessOut" / "c.xml", "<broken");
     const CliRun broken = Run({"export", "--workdir", work.string()});
     EXPECT_EQ(broken.code, 1);
@@ -306,6 +309,51 @@ TEST_F(BatchCommandsTest, BlankFormsToExportedMarks) {
             const auto column = std::find(header.begin(), header.end(), "Un-named-" + std::to_string(b + 1)) - header.begin();
             ASSERT_LT(static_cast<size_t>(column), row.size());
             EXPECT_EQ(row[column], marks[b] ? "1" : "0") << row[0] << " box " << b + 1;
+        }
+    }
+}
+
+TEST_F(BatchCommandsTest, AQuestionnaireOfTwoPagesStaysTogetherFromBlankToExport) {
+    InitialiseFreeImage();
+    const test::GeneratedForm page1 = test::GenerateBlankForm({.width = 1000, .height = 800, .dpi = 200, .boxes = 12, .seed = 5});
+    const test::GeneratedForm page2 =
+        test::GenerateBlankForm({.width = 1000, .height = 800, .dpi = 200, .boxes = 9, .seed = 6, .text = false});
+    test::WriteGroup4Tiff(page1, dir / "b1.tif", 200);
+    test::WriteGroup4Tiff(page2, dir / "b2.tif", 200);
+    test::JoinTiffPages({dir / "b1.tif", dir / "b2.tif"}, dir / "blank.tif");
+    test::TiffToPdf(dir / "blank.tif", dir / "blank.pdf");
+    const CliRun made = Run({"new-profile", "--workdir", work.string(), "--name", "Q", (dir / "blank.pdf").string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out, std::to_string(page1.expected.size()) + "\tQ-p001\n" + std::to_string(page2.expected.size()) +
+                            "\tQ-p002\n");
+
+    const auto marks1 = test::MarkPattern(page1.expected.size(), 21), marks2 = test::MarkPattern(page2.expected.size(), 22);
+    test::WriteGroup4Tiff(test::FillForm(page1, marks1, test::MarkStyle::Cross, 2, 1), dir / "f1.tif", 200);
+    test::WriteGroup4Tiff(test::FillForm(page2, marks2, test::MarkStyle::Fill, -1, 3), dir / "f2.tif", 200);
+    test::JoinTiffPages({dir / "f1.tif", dir / "f2.tif"}, dir / "filled.tif");
+    test::TiffToPdf(dir / "filled.tif", work / "ProcessIn" / "Smith.pdf");
+    const CliRun processed = Run({"process", "--workdir", work.string(), "--jobs", "2"});
+    ASSERT_EQ(processed.code, 0) << processed.err;
+    EXPECT_EQ(processed.out, "Smith-p001.tif\tQ-p001\t100\nSmith-p002.tif\tQ-p002\t100\n");
+    EXPECT_TRUE(std::filesystem::exists(work / "Stacks" / "Smith.pdf"));
+
+    const CliRun exported = Run({"export", "--workdir", work.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const auto rows = CsvRows(exported.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 7),
+              (std::vector<std::string>{"form", "image", "profile", "confidence", "reviewed", "stack", "page"}));
+    const std::vector<bool>* truth[] = {&marks1, &marks2};
+    for (int k = 1; k <= 2; ++k) {
+        const auto& row = rows[k];
+        EXPECT_EQ(row[0], "Smith-p00" + std::to_string(k));
+        EXPECT_EQ(row[5], "Smith.pdf");
+        EXPECT_EQ(row[6], std::to_string(k));
+        for (size_t b = 0; b < truth[k - 1]->size(); ++b) {
+            const auto column =
+                std::find(rows[0].begin(), rows[0].end(), "Un-named-" + std::to_string(b + 1)) - rows[0].begin();
+            ASSERT_LT(static_cast<size_t>(column), row.size());
+            EXPECT_EQ(row[column], (*truth[k - 1])[b] ? "1" : "0") << row[0] << " box " << b + 1;
         }
     }
 }

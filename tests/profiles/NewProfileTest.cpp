@@ -12,6 +12,8 @@
 #include "profiles/ProfileStore.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
+#include "imaging/StackOrigin.h"
+#include "support/StackFiles.h"
 #include "StoreFixture.h"
 
 namespace tallyfox {
@@ -66,7 +68,7 @@ TEST_F(NewCommand, WritesTheProfileAtOnceAndLeavesItOpen) {
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     EXPECT_EQ(dialogs.openRequests[0].startFolder, bench.folders.ProfileImages);
     EXPECT_EQ(dialogs.openRequests[0].proposedName, "");
-    EXPECT_EQ(dialogs.openRequests[0].filter, "Image Files (*.Tif;*.Jpg;*.Png)|*.Tif;*.Jpg;*.Png");
+    EXPECT_EQ(dialogs.openRequests[0].filter, "Image Files (*.Tif;*.Jpg;*.Png;*.Pdf)|*.Tif;*.Jpg;*.Png;*.Pdf");
 
     const std::string text = ReadFileText(ProfilePath("Survey"));
     EXPECT_EQ(text.rfind("<Tallyfox Profile=\"Survey\" Image=\"" + Utf8FromPath(image) +
@@ -238,6 +240,59 @@ TEST_F(NewCommand, AGiantPageIsRefusedBeforeDetectionDecodesIt) {
     bench.ImgAdmin2.SetImage(ImagePath("giant.tif"));
     EXPECT_THROW(GetBoxes(bench, ProfilePath("Giant")), Failure);
     EXPECT_LT(PeakMemoryBytes() - before, 100LL << 20);
+}
+
+TEST_F(NewCommand, APdfBlankMakesOneProfilePerPageAndOverwritesNothing) {
+    FormOptions options{.width = 1000, .height = 700, .dpi = 200, .boxes = 8, .seed = 9, .table = false};
+    const GeneratedForm second = GenerateBlankForm(options);
+    const auto scratch = bench.folders.Temp;
+    WriteGroup4Tiff(form, scratch / "1.tif", 200);
+    WriteGroup4Tiff(second, scratch / "2.tif", 200);
+    JoinTiffPages({scratch / "1.tif", scratch / "2.tif"}, scratch / "both.tif");
+    TiffToPdf(scratch / "both.tif", ImagePath("questionnaire.pdf"));
+    TiffToPdf(scratch / "1.tif", ImagePath("letter.PDF"));
+
+    Create("Survey", ImagePath("questionnaire.pdf"));
+    ASSERT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("Survey")));
+    const GeneratedForm* pages[] = {&form, &second};
+    for (int k = 1; k <= 2; ++k) {
+        const std::string name = "Survey-p00" + std::to_string(k);
+        SCOPED_TRACE(name);
+        const auto image = ImagePath("questionnaire-p00" + std::to_string(k) + ".tif");
+        EXPECT_EQ(ReadStackOrigin(image), (StackOrigin{"questionnaire.pdf", k}));
+        const Profile entry = ReadProfileEntry(ProfilePath(name));
+        EXPECT_EQ(entry.Boxes.size(), pages[k - 1]->expected.size());
+        EXPECT_NE(ReadFileText(ProfilePath(name)).find("Image=\"" + Utf8FromPath(image) + "\""), std::string::npos);
+        EXPECT_EQ(entry.DPI_X, 200);
+        EXPECT_TRUE(Logged("Created Profile: " + name));
+    }
+    EXPECT_EQ(bench.OpenProfile.ProfileName, "Survey-p002");
+    EXPECT_TRUE(ProfileIsOpen(bench));
+
+    // The same blank again: its page images are there, so nothing is split, made or overwritten.
+    const std::string before = ReadFileText(ProfilePath("Survey-p001"));
+    Create("Other", ImagePath("questionnaire.pdf"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "NewProfile");
+    EXPECT_EQ(prompter.shown[0].text,
+              "The stack questionnaire.pdf was not split: its page 1 would be questionnaire-p001.tif, which is already "
+              "in ProfileImages. Nothing was overwritten; rename the stack or move that file away.");
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("Other-p001")));
+    EXPECT_FALSE(ProfileIsOpen(bench));
+    // Numbered profiles that exist refuse the blank before its pages are split.
+    std::filesystem::remove(ImagePath("questionnaire-p001.tif"));
+    Create("Survey", ImagePath("questionnaire.pdf"));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_NE(prompter.shown[1].text.find("the profile Survey-p001.Tfp for its page 1 already exists"), std::string::npos)
+        << prompter.shown[1].text;
+    EXPECT_FALSE(std::filesystem::exists(ImagePath("questionnaire-p001.tif")));
+    EXPECT_EQ(ReadFileText(ProfilePath("Survey-p001")), before);
+
+    // A PDF of one page makes the profile of the chosen name.
+    Create("Letter", ImagePath("letter.PDF"));
+    EXPECT_NE(ReadFileText(ProfilePath("Letter")).find("Image=\"" + Utf8FromPath(ImagePath("letter-p001.tif")) + "\""),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// PDF pages with poppler. Rendering goes through poppler's C++ interface; the resolution of a
+// page's scan is measured with poppler's own page interpreter: a listening output device notes
+// every image the page draws (its size in pixels and where the current matrix puts it) without
+// decoding it. A page that draws exactly one image covering at least half of it is a scan and is
+// rendered at that image's pixels per inch along each page axis, so that its pixels map one to
+// one; any other page is rendered at 300 dpi.
+//
+// poppler reports problems through one process-wide callback. While a PDF is open here the
+// callback keeps the messages of the categories that mean damage (syntax errors, I/O, internal
+// and unimplemented features); syntax warnings, which poppler works around, are dropped. A
+// document is only ever used on one thread.
+#include "imaging/PdfPages.h"
+
+#include <FreeImage.h>
+
+#include <Error.h>
+#include <GfxState.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <goo/GooString.h>
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Failure.h"
+#include "app/Paths.h"
+#include "imaging/ImagePreparation.h"
+
+namespace tallyfox {
+namespace {
+
+// Pages whose rendering would exceed the page coordinates' 16-bit range are refused up front.
+constexpr double kLargestSide = 32767.0;
+// A scan's resolution outside this range is taken for a page that is no plain scan.
+constexpr double kLowestScanDpi = 50.0;
+constexpr double kHighestScanDpi = 1200.0;
+
+thread_local std::vector<std::string> damage;
+
+void KeepDamage(ErrorCategory category, Goffset, const char* message) {
+    switch (category) {
+        case errSyntaxError:
+        case errIO:
+        case errInternal:
+        case errUnimplemented:
+            if (damage.size() < 8) damage.emplace_back(message ? message : "");
+            break;
+        default:
+            break;
+    }
+}
+
+void DropMessage(const std::string&, void*) {}
+
+// Notes the images a page draws; draws nothing.
+class ImageListener final : public OutputDev {
+public:
+    struct Drawn {
+        int width = 0, height = 0;
+        double ctm[6]{};
+    };
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return false; }
+    bool interpretType3Chars() override { return false; }
+    void startPage(int, GfxState* state, XRef*) override {
+        pageWidth = state->getPageWidth();
+        pageHeight = state->getPageHeight();
+        images.clear();
+    }
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert, bool interpolate,
+                       bool inlineImg) override {
+        Note(state, width, height);
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);  // skips inline data
+    }
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
+                   bool interpolate, const int* maskColors, bool inlineImg) override {
+        Note(state, width, height);
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
+    }
+    void drawMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, Stream*, int,
+                         int, bool, bool) override {
+        Note(state, width, height);
+    }
+    void drawSoftMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, Stream*,
+                             int, int, GfxImageColorMap*, bool) override {
+        Note(state, width, height);
+    }
+
+    double pageWidth = 0, pageHeight = 0;  // points, as the page is shown
+    std::vector<Drawn> images;
+
+private:
+    void Note(GfxState* state, int width, int height) {
+        Drawn drawn{width, height, {}};
+        std::copy_n(state->getCTM(), 6, drawn.ctm);
+        images.push_back(drawn);
+    }
+};
+
+// The share of the page that the image's bounding box covers.
+double Coverage(const ImageListener& listener, const ImageListener::Drawn& image) {
+    const double* m = image.ctm;
+    const double xs[4] = {m[4], m[0] + m[4], m[2] + m[4], m[0] + m[2] + m[4]};
+    const double ys[4] = {m[5], m[1] + m[5], m[3] + m[5], m[1] + m[3] + m[5]};
+    const double x0 = std::max(0.0, *std::min_element(xs, xs + 4)), x1 = std::min(listener.pageWidth, *std::max_element(xs, xs + 4));
+    const double y0 = std::max(0.0, *std::min_element(ys, ys + 4)), y1 = std::min(listener.pageHeight, *std::max_element(ys, ys + 4));
+    const double page = listener.pageWidth * listener.pageHeight;
+    if (x1 <= x0 || y1 <= y0 || page <= 0) return 0;
+    return (x1 - x0) * (y1 - y0) / page;
+}
+
+bool Plausible(double dpi) { return std::isfinite(dpi) && dpi >= kLowestScanDpi && dpi <= kHighestScanDpi; }
+
+}  // namespace
+
+struct PdfPages::Impl {
+    std::string name;  // for messages
+    std::unique_ptr<poppler::document> document;  // keeps poppler's global parameters alive
+    std::unique_ptr<PDFDoc> core;
+    ImageListener listener;
+
+    [[noreturn]] void Refuse(const std::string& why) const {
+        throw Failure("Cannot read the PDF file " + name + ": " + why);
+    }
+    void CheckDamage() {
+        if (damage.empty()) return;
+        const std::string first = damage.front();
+        damage.clear();
+        Refuse("it is damaged (" + first + ")");
+    }
+};
+
+PdfPages::PdfPages(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.name = Utf8FromPath(file.filename());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) d.Refuse("the file does not exist");
+    poppler::set_debug_error_function(&DropMessage, nullptr);
+    d.document.reset(poppler::document::load_from_file(file.string()));
+    // The C++ interface installs its own callback with the first document; this one replaces it.
+    setErrorCallback(&KeepDamage);
+    damage.clear();
+    if (!d.document) d.Refuse("it is damaged or no PDF file");
+    if (d.document->is_locked()) d.Refuse("it is protected by a password");
+    d.core = std::make_unique<PDFDoc>(std::make_unique<GooString>(file.string().c_str()));
+    if (!d.core->isOk()) d.Refuse("it is damaged or no PDF file");
+    d.CheckDamage();
+    if (d.document->pages() < 1) d.Refuse("it has no pages");
+}
+
+PdfPages::~PdfPages() {
+    if (impl_) impl_->core.reset();  // before the document that keeps poppler's parameters
+}
+
+int PdfPages::PageCount() const { return impl_->document->pages(); }
+
+PdfPageResolution PdfPages::Resolution(int page) {
+    Impl& d = *impl_;
+    if (page < 1 || page > PageCount()) d.Refuse("it has no page " + std::to_string(page));
+    d.core->displayPage(&d.listener, page, 72, 72, 0, false, true, false);
+    d.CheckDamage();
+    PdfPageResolution resolution;
+    if (d.listener.images.size() != 1) return resolution;
+    const ImageListener::Drawn& image = d.listener.images.front();
+    if (Coverage(d.listener, image) < 0.5) return resolution;
+    const double* m = image.ctm;
+    const double alongX = std::hypot(m[0], m[1]), alongY = std::hypot(m[2], m[3]);
+    if (alongX <= 0 || alongY <= 0) return resolution;
+    double dpiX = image.width * 72.0 / alongX, dpiY = image.height * 72.0 / alongY;
+    // An image placed turned by a quarter has its columns along the page's rows.
+    if (std::abs(m[0]) < std::abs(m[1])) std::swap(dpiX, dpiY);
+    if (!Plausible(dpiX) || !Plausible(dpiY)) return resolution;
+    return {dpiX, dpiY, true};
+}
+
+ImageHandle PdfPages::RenderOneBit(int page) {
+    Impl& d = *impl_;
+    const PdfPageResolution resolution = Resolution(page);
+    std::unique_ptr<poppler::page> shown(d.document->create_page(page - 1));
+    if (!shown) d.Refuse("page " + std::to_string(page) + " cannot be opened");
+    const double width = d.listener.pageWidth * resolution.DpiX / 72.0, height = d.listener.pageHeight * resolution.DpiY / 72.0;
+    if (width + 0.5 > kLargestSide || height + 0.5 > kLargestSide || width < 1 || height < 1)
+        d.Refuse("page " + std::to_string(page) + " would be " + std::to_string(std::lround(width)) + " x " +
+                 std::to_string(std::lround(height)) + " pixels, outside the 16-bit range of page coordinates");
+    // poppler's rasteriser lets an image whose edge falls exactly on a pixel boundary cover one
+    // pixel more, which would stretch a scan by a column and a row. Rendering a quarter pixel
+    // smaller keeps the page's size in pixels and maps the scan's pixels one to one.
+    double renderX = resolution.DpiX, renderY = resolution.DpiY;
+    if (resolution.FromScan) {
+        renderX *= (width - 0.25) / width;
+        renderY *= (height - 0.25) / height;
+    }
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_gray8);
+    const poppler::image grey = renderer.render_page(shown.get(), renderX, renderY);
+    d.CheckDamage();
+    if (!grey.is_valid() || grey.format() != poppler::image::format_gray8)
+        d.Refuse("page " + std::to_string(page) + " cannot be rendered");
+    ImageHandle bitmap(FreeImage_ConvertFromRawBits(reinterpret_cast<BYTE*>(const_cast<char*>(grey.const_data())),
+                                                    grey.width(), grey.height(), grey.bytes_per_row(), 8, 0, 0, 0, TRUE));
+    if (!bitmap) d.Refuse("page " + std::to_string(page) + " does not fit into memory");
+    ImageHandle oneBit = ThresholdToOneBit(bitmap);
+    if (!oneBit) d.Refuse("page " + std::to_string(page) + " cannot be reduced to one bit");
+    FreeImage_SetDotsPerMeterX(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiX) / 0.0254)));
+    FreeImage_SetDotsPerMeterY(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiY) / 0.0254)));
+    return oneBit;
+}
+
+bool IsPdfFile(const std::filesystem::path& file) {
+    std::string ext = Utf8FromPath(file.extension());
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".pdf";
+}
+
+}  // namespace tallyfox
