@@ -3,6 +3,8 @@
 #include "ui/ListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace tallyfox {
 
@@ -22,7 +24,19 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     setAllColumnsShowFocus(true);
 
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) {
-        if (!syncing_) model_.UserClickItem(indexOfTopLevelItem(row));
+        if (syncing_) return;
+        if (row && row == clickedOnPress_) {  // the press that made it current clicked it already
+            clickedOnPress_ = nullptr;
+            return;
+        }
+        model_.UserClickItem(indexOfTopLevelItem(row));
+    });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        if (syncing_ || !currentRowClicks_ || !current) return;
+        const int index = indexOfTopLevelItem(current);
+        if (index < 0 || model_.SelectedIndex() == index) return;
+        if (pressing_) clickedOnPress_ = current;
+        model_.UserClickItem(index);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (!syncing_) model_.UserDoubleClick();
@@ -46,6 +60,21 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     Rebuild();
 }
 
+void ListView::mousePressEvent(QMouseEvent* event) {
+    clickedOnPress_ = nullptr;
+    pressing_ = true;
+    QTreeWidget::mousePressEvent(event);
+    pressing_ = false;
+    // The press went on selecting after its click ran; the click may have kept another row (a
+    // cancelled question), and the highlight shows what the model holds.
+    if (clickedOnPress_) ShowSelection();
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    QTreeWidget::keyPressEvent(event);
+    if (currentRowClicks_) ShowSelection();
+}
+
 Qt::ItemFlags ListView::RowFlags() const {
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (model_.LabelEdit() == LabelEditMode::Automatic) flags |= Qt::ItemIsEditable;
@@ -63,6 +92,7 @@ void ListView::Fill(QTreeWidgetItem* row, const ListItem& item) {
 
 void ListView::Rebuild() {
     syncing_ = true;
+    clickedOnPress_ = nullptr;
     clear();
     const auto& columns = model_.Columns();
     setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
@@ -105,6 +135,7 @@ void ListView::OnModelChanged(const ListChange& change) {
         return;
     case Kind::ItemRemoved:
         syncing_ = true;
+        if (topLevelItem(change.index) == clickedOnPress_) clickedOnPress_ = nullptr;
         delete takeTopLevelItem(change.index);
         syncing_ = false;
         return;

@@ -16,6 +16,15 @@ public:
 
     ListViewModel& Model() { return model_; }
 
+    // When on, the user moving the current row (arrow keys, Page Up/Down, Home, End, a typed
+    // letter) acts as a click on the new row, so the highlighted row and the one the program works
+    // on always agree. A mouse press that moves the current row clicks it once, not twice.
+    void SetCurrentRowActsAsClick(bool on) { currentRowClicks_ = on; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void OnModelChanged(const ListChange& change);
     void Rebuild();
@@ -26,6 +35,9 @@ private:
     ListViewModel& model_;
     bool checkBoxes_;
     bool syncing_ = false;
+    bool currentRowClicks_ = false;
+    bool pressing_ = false;
+    QTreeWidgetItem* clickedOnPress_ = nullptr;  // clicked when the press made it current
 };
 
 }  // namespace tallyfox
