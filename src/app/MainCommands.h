@@ -17,6 +17,11 @@ class FileDialogs;
 
 inline constexpr const char* kRunInProgressMessage = "A batch run is in progress - press Stop first";
 
+// "Process" runs the batch without anything modal: failures are kept back from the screen (they are
+// logged as always), counted and listed in one summary when the run has ended, and the
+// "ElapsedTime" panel shows "page n of m" with the time left meanwhile. A refusal during the run
+// stays pinned in the "Message" panel until the next command or the end of the run.
+//
 // Runs the command of `key` ("New", "Save", "Delete", the zoom and fit commands, "Process", "Stop",
 // "Review", "Okay", "AcceptForm", "RejectForm"). A key that names no command here, or a button that
 // is disabled or hidden, does nothing.
@@ -34,6 +39,12 @@ void MainThumbnailClick(Workbench& bench, int n);
 // image's mark changes (review or editor by the mode) and the profile selector. Row clicks,
 // double-clicks and the selector are refused during a batch run.
 void ConnectMainCommands(Workbench& bench);
+
+// Review keys. Page Down / Page Up: the next (step 1) or previous (step -1) row of the review list
+// opens as if clicked (the first or last row when none is open). Space: the current box of the
+// open form toggles, as a double-click on its row does. Both do nothing outside review.
+void ReviewStepForm(Workbench& bench, int step);
+void ToggleCurrentBox(Workbench& bench);
 
 // The questions before the window closes: refused during a batch run, then the form question and
 // the profile question. False when the window must stay open.

@@ -13,8 +13,35 @@ int IndexOf(std::string_view key) {
 void StatusBarModel::SetText(std::string_view key, std::string text) {
     const int i = IndexOf(key);
     if (i < 0) return;
+    if (pinned_[i]) {
+        waiting_[i] = std::move(text);
+        return;
+    }
     texts_[i] = std::move(text);
     if (onChanged_) onChanged_(kKeys[i]);
+}
+
+void StatusBarModel::Pin(std::string_view key, std::string text) {
+    const int i = IndexOf(key);
+    if (i < 0) return;
+    if (!pinned_[i]) waiting_[i].reset();
+    pinned_[i] = false;
+    SetText(key, std::move(text));
+    pinned_[i] = true;
+}
+
+void StatusBarModel::Unpin() {
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+        if (!pinned_[i]) continue;
+        pinned_[i] = false;
+        if (waiting_[i]) SetText(kKeys[i], std::move(*waiting_[i]));
+        waiting_[i].reset();
+    }
+}
+
+bool StatusBarModel::Pinned(std::string_view key) const {
+    const int i = IndexOf(key);
+    return i >= 0 && pinned_[i];
 }
 
 std::string StatusBarModel::Text(std::string_view key) const {

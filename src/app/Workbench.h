@@ -4,6 +4,7 @@
 // by reference to the procedures of every layer; the headless front end and the tests own one too.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/Clock.h"
 #include "app/ListViewModel.h"
 #include "app/ProgressBar.h"
+#include "app/RunPrompter.h"
 #include "app/StatusBar.h"
 #include "app/ToolbarModel.h"
 #include "app/WorkFolders.h"
@@ -29,7 +31,6 @@
 
 namespace tallyfox {
 
-class Prompter;
 class SettingsStore;
 
 struct Workbench {
@@ -38,7 +39,7 @@ struct Workbench {
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    Prompter& prompter;
+    RunPrompter prompter;  // the front end's prompter; a batch run from the window holds its messages
     const Clock& clock;
     SettingsStore& store;
 
@@ -97,6 +98,15 @@ struct Workbench {
     bool SuppressProfileSelect = false;  // the selector's text is being set by the program
     ReviewMarkTable ReviewShifts;  // box name -> "dx,dy" of the open form
     std::vector<ImageRect> ReviewBoxRects;  // where each box of the open form's profile is drawn, image pixels
+    // What each row of lvwReview stands for, by row key: the result file it was listed from (its real
+    // name, letter case included), or for a page that was not read none, its image and the reason.
+    struct ReviewEntry {
+        std::string ResultFile;  // empty: a page in ProcessOut without a result file
+        std::string Image;
+        std::string Reason;
+    };
+    std::map<std::string, ReviewEntry, std::less<>> ReviewEntries;
+    std::string NotReadImage;  // the image of the open page that was not read; empty otherwise
 };
 
 }  // namespace tallyfox

@@ -9,6 +9,7 @@
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
+#include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "review/SaveReview.h"
 
@@ -37,10 +38,33 @@ void Move(const std::filesystem::path& from, const std::filesystem::path& to) {
                       ": " + error.message());
 }
 
+// A page that was not read has no result file: only its image moves.
+bool MoveNotReadPage(Workbench& bench, const std::filesystem::path& targetFolder, const std::string& logSuffix) {
+    const std::string image = bench.NotReadImage;
+    const std::filesystem::path& out = bench.folders.ProcessOut;
+    const std::filesystem::path from = out / PathFromUtf8(image);
+    const std::filesystem::path to = targetFolder / PathFromUtf8(image);
+    RequireFile(from, out, image);
+    RequireFree(to, targetFolder, image);
+    Move(from, to);
+    bench.CurrentImagePath = image;
+    if (const int row = OpenFormRow(bench); row >= 0) bench.lvwReview.RemoveKey(bench.lvwReview.Item(row).Key);
+    LeaveOpenForm(bench);
+    ShowReviewedCount(bench);
+    bench.log.WriteProcessLog("Form [" + image + logSuffix, true);
+    return true;
+}
+
 }  // namespace
 
 bool MoveReviewedForm(Workbench& bench, const std::filesystem::path& targetFolder, const std::string& logSuffix) {
     try {
+        if (NotReadPageOpen(bench)) {
+            if (targetFolder == bench.folders.ProcessFinal)
+                throw Failure("The page " + bench.NotReadImage + " was not read and has no marks to accept: choose its "
+                              "profile to read it, or reject it.");
+            return MoveNotReadPage(bench, targetFolder, logSuffix);
+        }
         if (bench.ResultDocument.Empty()) throw Failure("No form is open.");
         const std::string image = bench.ResultDocument.RootAttribute("Image");
         const std::string& result = bench.CurrentForm;
@@ -92,6 +116,9 @@ void AcceptForm(Workbench& bench) {
     MoveReviewedForm(bench, bench.folders.ProcessFinal, "] accepted.");
 }
 
-void RejectForm(Workbench& bench) { MoveReviewedForm(bench, bench.folders.ProcessReject, "] rejected."); }
+void RejectForm(Workbench& bench) {
+    if (!ConfirmLeavingForm(bench)) return;
+    MoveReviewedForm(bench, bench.folders.ProcessReject, "] rejected.");
+}
 
 }  // namespace tallyfox

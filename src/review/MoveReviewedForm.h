@@ -1,7 +1,7 @@
 #pragma once
 // Settling the open form: "Okay" saves the review and keeps the form open; "AcceptForm" settles
 // unsaved marks and moves the form (its image and its result file) from ProcessOut to
-// ProcessFinal; "RejectForm" moves it to ProcessReject as last saved. A move never loses or
+// ProcessFinal; "RejectForm" settles them the same way and moves it to ProcessReject. A move never loses or
 // replaces a file: both files must be in ProcessOut and neither name in the target folder, or
 // nothing moves; a result file that fails to move brings the image back.
 #include <filesystem>
@@ -23,7 +23,8 @@ void OkayForm(Workbench& bench);
 // The "AcceptForm" button: the form question when marks are unsaved (Cancel, or a failed save,
 // ends the command), then the move to ProcessFinal with "] accepted.".
 void AcceptForm(Workbench& bench);
-// The "RejectForm" button: the move to ProcessReject with "] rejected.", without a question.
+// The "RejectForm" button: the same form question as "AcceptForm" (unsaved corrections are never
+// thrown away unasked), then the move to ProcessReject with "] rejected.".
 void RejectForm(Workbench& bench);
 
 }  // namespace tallyfox

@@ -31,7 +31,7 @@ private:
 }  // namespace
 
 void ProfileSelectClick(Workbench& bench) {
-    if (bench.SuppressProfileSelect || bench.ResultDocument.Empty()) return;
+    if (bench.SuppressProfileSelect || (bench.ResultDocument.Empty() && !NotReadPageOpen(bench))) return;
     try {
         const std::string chosen = bench.cboProfiles.Text();
         int index = -1;

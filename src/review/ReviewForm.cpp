@@ -24,6 +24,7 @@
 #include "imaging/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
+#include "recognition/ResultFile.h"
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
 #include "review/SaveReview.h"
@@ -102,13 +103,22 @@ BoxShift ShiftOf(const Workbench& bench, const std::string& name) {
     return text ? ParseShift(*text) : BoxShift{};
 }
 
-// The boxes of the open form's profile on the page, and the box table's check count.
-void PlaceBoxes(Workbench& bench, ScaleFactors scale, int pageHeight) {
+// Where each box of the open form's profile lies on the page. A box whose recorded offset or
+// position does not fit 16 bits cannot be drawn: false in the returned flags, and it is skipped.
+std::vector<bool> PlaceBoxes(Workbench& bench, ScaleFactors scale, int pageHeight) {
     const Profile& profile = bench.Profiles.at(static_cast<size_t>(bench.CurrentProfileIndex));
     const int n = BoxCountOf(profile);
     bench.ReviewBoxRects.assign(static_cast<size_t>(n), ImageRect{});
-    for (int i = 0; i < n; ++i)
-        bench.ReviewBoxRects[i] = ReviewBoxRect(profile.Boxes[i], scale, ShiftOf(bench, profile.Boxes[i].Name), pageHeight);
+    std::vector<bool> placed(static_cast<size_t>(n), true);
+    for (int i = 0; i < n; ++i) {
+        try {
+            bench.ReviewBoxRects[i] =
+                ReviewBoxRect(profile.Boxes[i], scale, ShiftOf(bench, profile.Boxes[i].Name), pageHeight);
+        } catch (const Failure&) {
+            placed[i] = false;
+        }
+    }
+    return placed;
 }
 
 void ShowBoxTableColumns(ListViewModel& table) {
@@ -168,7 +178,7 @@ void OpenForm(Workbench& bench) {
     int16_t skipped = 0;
     table.Clear();
     const Profile& profile = bench.Profiles[static_cast<size_t>(index)];
-    PlaceBoxes(bench, ScaleFor(profile, ResolutionOf(imageFile)), H);
+    const std::vector<bool> placed = PlaceBoxes(bench, ScaleFor(profile, ResolutionOf(imageFile)), H);
 
     PromptAnswer changed = PromptAnswer::Ok;  // not asked yet
     for (int i = 0; i < BoxCountOf(profile); ++i) {
@@ -196,6 +206,13 @@ void OpenForm(Workbench& bench) {
             bench.statusBar.SetText("Message", "");
             return;
         }
+        if (!placed[static_cast<size_t>(i)]) {
+            bench.log.WriteProcessLog("Review: the box " + name + " of " + bench.CurrentForm +
+                                          " has an offset outside the page coordinates and is skipped.",
+                                      false);
+            skipped = CheckedInt16(skipped + 1);
+            continue;
+        }
         const bool checked = *mark == "1";
         if (checked) bench.CheckedCount = CheckedInt16(bench.CheckedCount + 1);
         const int row = table.Add("OMR" + std::to_string(i), name);
@@ -216,6 +233,37 @@ void OpenForm(Workbench& bench) {
     std::string counts = "Checked:" + std::to_string(bench.CheckedCount) + " of " + std::to_string(table.Count());
     if (skipped > 0) counts += " Skip:" + std::to_string(skipped);
     bench.statusBar.SetText("ElapsedTime", counts);
+}
+
+// A page the batch run did not read: its image is shown without boxes, the reason stays on the
+// status line, and the reviewer either chooses its profile in the selector (which reads it) or
+// rejects it; "Okay" and "AcceptForm" wait until it has a result.
+void OpenNotReadPage(Workbench& bench, const Workbench::ReviewEntry& entry) {
+    const std::string& image = entry.Image;
+    if (!IsBareFileName(image)) throw Failure("The page <" + image + "> is not a file name in ProcessOut.");
+    bench.NotReadImage = image;
+    bench.CurrentImagePath = Utf8FromPath(bench.folders.ProcessOut) + image;
+    const std::filesystem::path imageFile = bench.folders.ProcessOut / PathFromUtf8(image);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(imageFile, error)) {
+        bench.log.WriteProcessLog("File " + bench.CurrentImagePath + " was not found.", true);
+        LeaveOpenForm(bench);
+        return;
+    }
+    bench.ImgEdit1.SetImageFile(imageFile);
+    if (bench.ImgEdit1.ImageProblem().empty()) {
+        bench.ImgEdit1.SetZoom(100);
+        bench.ImgEdit1.Display();
+        EnableViewCommands(bench);
+    }
+    bench.SuppressProfileSelect = true;
+    bench.cboProfiles.SetText("");
+    bench.cboProfiles.SetEnabled(true);
+    bench.SuppressProfileSelect = false;
+    bench.MainToolbar.SetEnabled("RejectForm", true);
+    bench.statusBar.SetText("Message", "Image [" + image + "] " + kNotRead + ": " + entry.Reason +
+                                           " - choose its profile to read it, or reject it.");
+    bench.statusBar.SetText("ElapsedTime", "");
 }
 
 // Fresh offsets of the profile at `index` on the page just read, in place of whatever the latest
@@ -269,18 +317,44 @@ void DrawReviewBox(Workbench& bench, int k, bool checked) {
 
 bool ReExtractForm(Workbench& bench) {
     const int16_t index = bench.CurrentProfileIndex;
-    if (bench.ResultDocument.Empty() || index < 0 || static_cast<size_t>(index) >= bench.Profiles.size()) return false;
+    const bool notRead = NotReadPageOpen(bench);
+    if ((bench.ResultDocument.Empty() && !notRead) || index < 0 || static_cast<size_t>(index) >= bench.Profiles.size())
+        return false;
     const bool wasReviewed = bench.ResultDocument.RootAttribute("Reviewed") == "1";
+    if (notRead) {
+        // Reading the page writes its result file: never over the result of another form.
+        const std::filesystem::path result = ResultFilePath(bench.folders, bench.CurrentImagePath);
+        std::error_code error;
+        if (std::filesystem::exists(result, error) || error)
+            throw Failure("The page " + bench.NotReadImage + " is not read: its result file " +
+                          Utf8FromPath(result.filename()) + " exists already and belongs to another form.");
+    }
+    const std::string key = bench.CurrentForm.size() > 4 ? bench.CurrentForm.substr(0, bench.CurrentForm.size() - 4) : "";
+    // The form is left, whatever follows: a failed reading leaves no stale form behind.
     if (!ReadImageFile(bench, PathFromUtf8(bench.CurrentImagePath))) {
-        CloseOpenForm(bench);
+        LeaveOpenForm(bench);
         return false;
     }
     const bool turned = SearchOffsets(bench, index);
     bench.ResultDocument.Clear();
     ExtractData(bench, index, turned);
     if (bench.ResultDocument.Empty()) {
-        CloseOpenForm(bench);
+        LeaveOpenForm(bench);
         return false;
+    }
+    if (notRead) {
+        // The page has its result now: from here on its row is a form like any other.
+        const std::filesystem::path result = ResultFilePath(bench.folders, bench.CurrentImagePath);
+        bench.CurrentForm = Utf8FromPath(result.filename());
+        Workbench::ReviewEntry& entry = bench.ReviewEntries[key];
+        entry.ResultFile = bench.CurrentForm;
+        entry.Reason.clear();
+        bench.NotReadImage.clear();
+        if (const int row = bench.lvwReview.IndexOfKey(key); row >= 0) {
+            bench.lvwReview.SetSubItem(row, 2, "");
+            bench.lvwReview.SetToolTip(row, key);
+        }
+        SetReviewButtons(bench, true);
     }
     bench.CurrentProfileIndex = index;
     ReadMarks(bench);
@@ -309,8 +383,16 @@ void ReviewItemClick(Workbench& bench, int index) {
     SetReviewButtons(bench, false);
     DropOpenForm(bench);
     bench.lvwSettings.Clear();
-    bench.CurrentForm = bench.lvwReview.Item(index).Key + ".xml";
+    const std::string key = bench.lvwReview.Item(index).Key;
+    const auto entry = bench.ReviewEntries.find(key);
+    const bool notRead = entry != bench.ReviewEntries.end() && entry->second.ResultFile.empty();
+    // The result file under its real name: "f1.XML" is opened as "f1.XML".
+    bench.CurrentForm = entry != bench.ReviewEntries.end() && !notRead ? entry->second.ResultFile : key + ".xml";
     try {
+        if (notRead) {
+            OpenNotReadPage(bench, entry->second);
+            return;
+        }
         bench.ResultDocument = ReadResultFile(bench.folders.ProcessOut / PathFromUtf8(bench.CurrentForm));
         OpenForm(bench);
     } catch (...) {
@@ -318,5 +400,7 @@ void ReviewItemClick(Workbench& bench, int index) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "Review", DescribeCurrentException());
     }
 }
+
+bool NotReadPageOpen(const Workbench& bench) { return !bench.NotReadImage.empty(); }
 
 }  // namespace tallyfox

@@ -30,10 +30,14 @@ ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, i
 // else style 4, then returns the view to the pointer tool.
 void DrawReviewBox(Workbench& bench, int k, bool checked);
 
+// True while the open row is a page the batch run did not read (no result file yet).
+bool NotReadPageOpen(const Workbench& bench);
+
 // Reads the open form's image again and extracts its marks against the profile at
 // CurrentProfileIndex, with offsets searched on this very page. True when the result file was
-// rewritten; the form then counts as not reviewed. On failure the form is closed (the reason has
-// been shown).
+// rewritten; the form then counts as not reviewed. A page that was not read is read the same way
+// (never over another form's result file) and its row becomes a form. On failure the form is left
+// (LeaveOpenForm) and the reason has been shown.
 bool ReExtractForm(Workbench& bench);
 
 }  // namespace tallyfox

@@ -1,12 +1,15 @@
 // Listing the processed forms. The result files of ProcessOut ("*.xml", any letter case) are taken
 // in file-name order; each is parsed, its image looked up beside it, and the parsed document
-// released before the next one.
+// released before the next one. A file that cannot be read as a result is logged, counted in the
+// warning and left out; the listing goes on. Pages without a result file follow the forms.
 #include "review/ReviewList.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
+#include "review/NotReadPages.h"
 
 namespace tallyfox {
 
@@ -38,10 +42,42 @@ std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& fold
     return files;
 }
 
+// Every page of ProcessOut that no result file names: listed after the forms, marked "not read" in
+// the confidence column, with the reason the process log gives.
+void ListNotReadPages(Workbench& bench, const std::set<std::string>& named) {
+    const std::filesystem::path& out = bench.folders.ProcessOut;
+    std::vector<std::string> images;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(out, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || HasXmlExtension(it->path())) continue;
+        const std::string name = Utf8FromPath(it->path().filename());
+        if (name.empty() || name.front() == '.' || named.count(name)) continue;
+        images.push_back(name);
+    }
+    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) { return FileNameLess(a, b); });
+    const std::map<std::string, std::string> reasons =
+        NotReadReasons(bench.folders.Log, std::set<std::string>(images.begin(), images.end()));
+    for (const std::string& image : images) {
+        // The key is the name its result file will have, so reading it makes the row a form; a name
+        // taken by a listed form falls back to the whole file name.
+        std::string key = Utf8FromPath(PathFromUtf8(image).stem());
+        if (bench.ReviewEntries.count(key)) key = image;
+        if (bench.ReviewEntries.count(key)) continue;
+        const auto found = reasons.find(image);
+        std::string reason = found == reasons.end() || found->second.empty() ? kNoReasonLogged : found->second;
+        const int row = bench.lvwReview.Add(key, key);
+        bench.lvwReview.SetSubItem(row, 1, kNotRead);
+        bench.lvwReview.SetSubItem(row, 2, reason);
+        bench.lvwReview.SetToolTip(row, image + " - " + kNotRead + ": " + reason);
+        bench.ReviewEntries[key] = {{}, image, std::move(reason)};
+    }
+}
+
 }  // namespace
 
 void SetupReviewPane(Workbench& bench) {
-    bench.lvwReview.SetColumns({{"Image Name", 1600}, {"Confidence", 800}});
+    bench.lvwReview.SetColumns({{"Image Name", 1600}, {"Confidence", 800}, {"Note", 2400}});
     bench.lvwReview.SetLabelEdit(LabelEditMode::Manual);
 }
 
@@ -68,12 +104,21 @@ void DropOpenForm(Workbench& bench) {
     bench.ReviewBoxRects.clear();
     bench.CurrentProfileIndex = -1;
     bench.CheckedCount = 0;
+    bench.NotReadImage.clear();
 }
 
 void CloseOpenForm(Workbench& bench) {
     DropOpenForm(bench);
     bench.ImgEdit1.ClearDisplay();
     bench.lvwSettings.Clear();
+}
+
+void LeaveOpenForm(Workbench& bench) {
+    CloseOpenForm(bench);
+    bench.FormModified = false;
+    bench.CurrentForm.clear();
+    bench.cboProfiles.SetEnabled(false);
+    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
 }
 
 void Review(Workbench& bench) {
@@ -83,26 +128,43 @@ void Review(Workbench& bench) {
 
         bench.ReviewedCount = 0;
         bench.lvwReview.Clear();
+        bench.ReviewEntries.clear();
         if (bench.lvwReview.Columns().empty()) SetupReviewPane(bench);
 
         const std::filesystem::path& out = bench.folders.ProcessOut;
         int32_t missing = 0;
+        int32_t unreadable = 0;
+        std::set<std::string> pages;  // images that some result file names
         for (const std::filesystem::path& file : ResultFiles(out)) {
-            const ResultDocument document = ReadResultFile(file);
-            const pugi::xml_node root = document.Xml().first_child();
-            const pugi::xml_attribute reviewed = root.attribute("Reviewed");
-            if (!reviewed)
-                throw Failure("The result file " + Utf8FromPath(file) + " has no \"Reviewed\" attribute.");
-            const std::string image = root.attribute("Image").value();
+            const std::string fileName = Utf8FromPath(file.filename());
+            // A file that is no result of this program (broken, foreign, without "Reviewed") is left
+            // out and the listing goes on with the next one.
+            std::string image;
+            bool checked = false;
+            std::string confidence;
+            try {
+                const ResultDocument document = ReadResultFile(file);
+                const pugi::xml_node root = document.Xml().first_child();
+                const pugi::xml_attribute reviewed = root.attribute("Reviewed");
+                if (!reviewed) throw Failure("The result file " + Utf8FromPath(file) + " has no \"Reviewed\" attribute.");
+                image = root.attribute("Image").value();
+                checked = std::string_view(reviewed.value()) == "1";
+                confidence = root.attribute("Confidence").value();
+            } catch (...) {
+                ++unreadable;
+                bench.log.WriteProcessLog("Review: " + DescribeCurrentException() + " The file is not listed.", false);
+                continue;
+            }
 
             if (!IsBareFileName(image)) {
                 ++missing;
-                bench.log.WriteProcessLog("Review: " + Utf8FromPath(file.filename()) + " names the image <" + image +
+                bench.log.WriteProcessLog("Review: " + fileName + " names the image <" + image +
                                               ">, which is not a file name in " + Utf8FromPath(out) +
                                               "; the form is not listed.",
                                           false);
                 continue;
             }
+            pages.insert(image);
             std::error_code error;
             if (!std::filesystem::is_regular_file(out / PathFromUtf8(image), error)) {
                 ++missing;
@@ -110,17 +172,29 @@ void Review(Workbench& bench) {
                 continue;
             }
             const std::string name = Utf8FromPath(file.stem());
+            if (bench.ReviewEntries.count(name)) {
+                ++unreadable;
+                bench.log.WriteProcessLog("Review: " + fileName + " is not listed: another result file of the form " +
+                                              name + " is listed already.",
+                                          false);
+                continue;
+            }
+            bench.ReviewEntries[name] = {fileName, image, {}};
             const int row = bench.lvwReview.Add(name, name);
-            const bool checked = std::string_view(reviewed.value()) == "1";
             bench.lvwReview.SetChecked(row, checked);
-            bench.lvwReview.SetSubItem(row, 1, root.attribute("Confidence").value());
+            bench.lvwReview.SetSubItem(row, 1, confidence);
             bench.lvwReview.SetToolTip(row, name);
             if (checked) ++bench.ReviewedCount;
         }
+        ListNotReadPages(bench, pages);
 
-        if (missing > 0)
-            bench.statusBar.SetText("Message", "Warning: Images referred in <" + std::to_string(missing) +
-                                                   "> Forms were missing and hence not loaded. Please refer process log.");
+        if (missing > 0 || unreadable > 0) {
+            std::string warning = "Warning: ";
+            if (missing > 0) warning += "Images referred in <" + std::to_string(missing) + "> Forms were missing";
+            if (missing > 0 && unreadable > 0) warning += " and ";
+            if (unreadable > 0) warning += "<" + std::to_string(unreadable) + "> result files could not be read";
+            bench.statusBar.SetText("Message", warning + " and hence not loaded. Please refer process log.");
+        }
         ShowReviewedCount(bench);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "Review", DescribeCurrentException());

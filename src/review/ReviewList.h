@@ -12,11 +12,16 @@ namespace tallyfox {
 
 struct Workbench;
 
-// The review list's columns: "Image Name" and "Confidence".
+inline constexpr const char* kNotRead = "not read";
+inline constexpr const char* kNoReasonLogged = "no result file; the process log does not say why";
+
+// The review list's columns: "Image Name", "Confidence" and "Note" (why a page was not read).
 void SetupReviewPane(Workbench& bench);
 
-// Lists the processed forms. A failure stops the listing ("Review: " + description); the rows added
-// before it stay.
+// Lists the processed forms, then the pages of ProcessOut that have no result file ("not read",
+// with the reason from the process log). A result file that cannot be read is skipped, logged and
+// counted in the warning; any other failure stops the listing ("Review: " + description) and the
+// rows added before it stay.
 void Review(Workbench& bench);
 
 // The user clicked a row's check box: the mark goes back at once; only saving and moving change it.
@@ -35,5 +40,8 @@ int OpenFormRow(const Workbench& bench);
 void DropOpenForm(Workbench& bench);
 // Forgets the open form and empties the image view and the box table.
 void CloseOpenForm(Workbench& bench);
+// No form is open any more, and nothing says otherwise: CloseOpenForm, no unsaved marks, no form
+// name, the selector disabled and the review buttons hidden.
+void LeaveOpenForm(Workbench& bench);
 
 }  // namespace tallyfox

@@ -3,6 +3,8 @@
 #include "ui/ListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -24,15 +26,19 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     setAllColumnsShowFocus(true);
 
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) {
-        pressedRow_ = nullptr;
-        if (!syncing_) ClickRow(row);
+        if (syncing_) return;
+        if (row && row == clickedOnPress_) {  // the press that made it current clicked it already
+            clickedOnPress_ = nullptr;
+            return;
+        }
+        model_.UserClickItem(indexOfTopLevelItem(row));
     });
-    // The mouse makes a row current on the press and clicks it on the release; any other change of
-    // the current row clicks it at once.
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row, QTreeWidgetItem*) {
-        if (syncing_ || !row) return;
-        if (pressing_) pressedRow_ = row;
-        else ClickRow(row);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        if (syncing_ || !currentRowClicks_ || !current) return;
+        const int index = indexOfTopLevelItem(current);
+        if (index < 0 || model_.SelectedIndex() == index) return;
+        if (pressing_) clickedOnPress_ = current;
+        model_.UserClickItem(index);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (!syncing_) model_.UserDoubleClick();
@@ -56,20 +62,19 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
     Rebuild();
 }
 
-void ListView::ClickRow(QTreeWidgetItem* row) { model_.UserClickItem(indexOfTopLevelItem(row)); }
-
 void ListView::mousePressEvent(QMouseEvent* event) {
-    pressedRow_ = nullptr;
+    clickedOnPress_ = nullptr;
     pressing_ = true;
     QTreeWidget::mousePressEvent(event);
     pressing_ = false;
+    // The press went on selecting after its click ran; the click may have kept another row (a
+    // cancelled question), and the highlight shows what the model holds.
+    if (clickedOnPress_) ShowSelection();
 }
 
-void ListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
-    // Released elsewhere than pressed: no click came, but the row pressed is the current one.
-    if (QTreeWidgetItem* row = std::exchange(pressedRow_, nullptr); row && !syncing_ && row == currentItem())
-        ClickRow(row);
+void ListView::keyPressEvent(QKeyEvent* event) {
+    QTreeWidget::keyPressEvent(event);
+    if (currentRowClicks_) ShowSelection();
 }
 
 void ListView::focusInEvent(QFocusEvent* event) {
@@ -96,6 +101,7 @@ void ListView::Fill(QTreeWidgetItem* row, const ListItem& item) {
 
 void ListView::Rebuild() {
     syncing_ = true;
+    clickedOnPress_ = nullptr;
     clear();
     const auto& columns = model_.Columns();
     setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
@@ -138,6 +144,7 @@ void ListView::OnModelChanged(const ListChange& change) {
         return;
     case Kind::ItemRemoved:
         syncing_ = true;
+        if (topLevelItem(change.index) == clickedOnPress_) clickedOnPress_ = nullptr;
         delete takeTopLevelItem(change.index);
         syncing_ = false;
         return;

@@ -18,13 +18,17 @@ public:
 
     ListViewModel& Model() { return model_; }
 
+    // When on, the user moving the current row (arrow keys, Page Up/Down, Home, End, a typed
+    // letter) acts as a click on the new row, so the highlighted row and the one the program works
+    // on always agree. A mouse press that moves the current row clicks it once, not twice.
+    void SetCurrentRowActsAsClick(bool on) { currentRowClicks_ = on; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void ClickRow(QTreeWidgetItem* row);
     void OnModelChanged(const ListChange& change);
     void Rebuild();
     void Fill(QTreeWidgetItem* row, const ListItem& item);
@@ -34,8 +38,9 @@ private:
     ListViewModel& model_;
     bool checkBoxes_;
     bool syncing_ = false;
-    bool pressing_ = false;                 // a mouse press is being handled
-    QTreeWidgetItem* pressedRow_ = nullptr;  // made current by that press, clicked on release
+    bool currentRowClicks_ = false;
+    bool pressing_ = false;
+    QTreeWidgetItem* clickedOnPress_ = nullptr;  // clicked when the press made it current
 };
 
 }  // namespace tallyfox

@@ -4,10 +4,13 @@
 // their previous place.
 #include "ui/MainWindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
@@ -29,6 +32,7 @@
 #include "ui/ComboView.h"
 #include "ui/EditorActions.h"
 #include "ui/ImageView.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/ListView.h"
 #include "ui/ProgressView.h"
 #include "ui/QtFileDialogs.h"
@@ -57,15 +61,32 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildControls();
     ConnectControls();
     new EditorActions(*this, bench_, *view_, *lvwSettings_, [this](const std::function<void()>& handler) { Guarded(handler); });
+    BuildReviewKeys();
     // The batch run lets the window handle its events once per file; that is where Stop acts.
     bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
 
-    // Escape, alone or with Shift, closes the window exactly like its close button.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+}
+
+// Escape, alone or with Shift, closes the window exactly like its close button. It is taken here,
+// where a key arrives only when no control wanted it, and not as a shortcut: an Escape that closes
+// a drop-down, a menu or an edit in place is used up there and never closes the window.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        // An edit in place lets Shift+Escape pass: it ends the edit, as Escape does, not the program.
+        QWidget* focus = QApplication::focusWidget();
+        for (QWidget* w = focus ? focus->parentWidget() : nullptr; w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(w)) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(focus, &escape);
+                return;
+            }
+        }
+        close();
+        return;
     }
+    QMainWindow::keyPressEvent(event);
 }
 
 MainWindow::~MainWindow() {
@@ -84,6 +105,9 @@ void MainWindow::BuildMenus() {
 
     QMenu* mnuHelp = menuBar()->addMenu("&Help");
     mnuHelp->setObjectName("mnuHelp");
+    QAction* mnuKeyboard = mnuHelp->addAction("&Keyboard");
+    mnuKeyboard->setObjectName("mnuKeyboard");
+    connect(mnuKeyboard, &QAction::triggered, this, &MainWindow::ShowKeyboard);
     QAction* mnuAbout = mnuHelp->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
     connect(mnuAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
@@ -128,6 +152,9 @@ void MainWindow::BuildControls() {
     cboProfiles_ = new ComboView(bench_.cboProfiles, "cboProfiles", central_);
     lvwReview_ = new ListView(bench_.lvwReview, "lvwReview", true, central_);
     lvwReview_->setVisible(bench_.lvwReviewVisible);
+    // The highlighted row is the open form, and the highlighted box the one Space toggles.
+    lvwReview_->SetCurrentRowActsAsClick(true);
+    lvwSettings_->SetCurrentRowActsAsClick(true);
 
     progress_ = new ProgressView(bench_.progress, this);
     progress_->raise();
@@ -194,7 +221,39 @@ void MainWindow::ConnectControls() {
     };
 }
 
+void MainWindow::BuildReviewKeys() {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"NextForm", [this] { ReviewStepForm(bench_, 1); }},
+        {"PreviousForm", [this] { ReviewStepForm(bench_, -1); }},
+        {"ToggleBox", [this] { ToggleCurrentBox(bench_); }},
+    };
+    for (const auto& [name, command] : commands) {
+        for (const QKeySequence& key : ReviewShortcuts(name)) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setObjectName(QString("key") + name);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setEnabled(false);
+            const bool opensForm = std::string_view(name) != "ToggleBox";
+            connect(shortcut, &QShortcut::activated, this, [this, command, opensForm] {
+                Guarded(command);
+                ShowPanes();
+                // The opened form's boxes take the keys: arrows move through them, Space toggles.
+                if (opensForm && bench_.lvwSettings.Count() > 0) lvwSettings_->setFocus();
+            });
+            reviewKeys_.push_back(shortcut);
+        }
+    }
+}
+
+void MainWindow::ShowKeyboard() {
+    if (!keyboard_) keyboard_ = new KeyboardDialog(this);
+    keyboard_->show();
+    keyboard_->raise();
+    keyboard_->activateWindow();
+}
+
 void MainWindow::ShowPanes() {
+    for (QShortcut* key : reviewKeys_) key->setEnabled(bench_.ReviewMode);
     lvwReview_->setVisible(bench_.lvwReviewVisible);
     strip_->setVisible(bench_.ImgThumbnail1Visible);
     chkActive_->setVisible(bench_.chkActive.Visible() && bench_.ImgThumbnail1Visible);

@@ -11,10 +11,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/WindowLoad.h"
 
 class QCheckBox;
+class QDialog;
+class QShortcut;
 class QFrame;
 class QLabel;
 
@@ -55,9 +58,12 @@ public:
 public slots:
     void ShowSettings();
     void ShowAbout();
+    // Help > Keyboard: the keys of every command, in a window beside this one.
+    void ShowKeyboard();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -67,6 +73,8 @@ private:
     void BuildControls();
     void ConnectControls();
     void WindowSteps();
+    // Page Down, Page Up and Space of the review, active only in review mode.
+    void BuildReviewKeys();
     void LayOut();
     // Shows the profile pane or the review pane as the Workbench's flags say.
     void ShowPanes();
@@ -91,6 +99,8 @@ private:
     ComboView* cboProfiles_ = nullptr;
     ListView* lvwReview_ = nullptr;
     ProgressView* progress_ = nullptr;
+    std::vector<QShortcut*> reviewKeys_;
+    QDialog* keyboard_ = nullptr;
 };
 
 }  // namespace tallyfox

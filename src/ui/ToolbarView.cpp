@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/KeyboardShortcuts.h"
+
 // The icons are compiled into the static ui library, whose resources must be registered by hand.
 static void RegisterToolbarIcons() { Q_INIT_RESOURCE(ToolbarIcons); }
 
@@ -70,7 +72,11 @@ void ToolbarView::Rebuild() {
             }
             QAction* action = addAction(ToolbarIcon(button.Key), QString());
             action->setObjectName(QString::fromStdString(button.Key));
-            action->setToolTip(QString::fromStdString(button.ToolTip));
+            // Every command has a key, shown in its tool tip; the model's tool tip stays as it is.
+            const QList<QKeySequence> keys = ToolbarShortcuts(objectName(), button.Key);
+            action->setShortcuts(keys);
+            action->setToolTip(ToolTipWithShortcut(QString::fromStdString(button.ToolTip),
+                                                   keys.isEmpty() ? QKeySequence() : keys.front()));
             action->setCheckable(button.Style == ButtonStyle::Toggle);
             const std::string key = button.Key;
             connect(action, &QAction::triggered, this, [this, key] {

@@ -86,7 +86,11 @@ TEST_F(MainCommandsFixture, WhileTheRunYieldsOnlyStopAndTheViewAct) {
     // Stop ended the run after the first file; the others wait in ProcessIn.
     EXPECT_FALSE(bench.RunInProgress);
     EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "1 Files, 0 Sec.");
-    EXPECT_EQ(prompter.shown.back().text, "Process interrupted by user");
+    // One summary: how the run ended, and the page that was not read.
+    EXPECT_EQ(prompter.shown.back().text,
+              "Process interrupted by user\nProcessed 1 Files, 0 Sec.\n\n1 page was not read; Review lists them as "
+              "\"not read\".");
+    EXPECT_EQ(prompter.shown.back().title, "Stop Tallyfox Process");
     int waiting = 0;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) waiting += std::filesystem::exists(bench.folders.ProcessIn / name);
     EXPECT_EQ(waiting, 2);

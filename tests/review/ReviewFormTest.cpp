@@ -49,6 +49,21 @@ TEST_F(FormTest, FormSavedWithoutOffsetsIsDrawnAtProfilePositions) {
     EXPECT_EQ(Drawn("2"), "4@170,100,20,20");
 }
 
+// An offset that does not fit 16 bits cannot be drawn: that box is skipped, the others open.
+TEST_F(FormTest, ShiftBeyondSixteenBitsSkipsThatBox) {
+    AddForm("f1", p, "0", {{"A", "1", "40000,0"}, {"B", "0", "0,-99999"}, {"C", "1"}});
+    PressReview();
+    Click("f1");
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.at(0).text;
+    EXPECT_EQ(BoxRows(), std::vector<std::string>{"OMR2:C=1"});
+    EXPECT_EQ(Panel("ElapsedTime"), "Checked:1 of 1 Skip:2");
+    EXPECT_TRUE(ReviewButtons(true, true));
+    EXPECT_NE(ProcessLog().find("the box A of f1.xml has an offset outside the page coordinates"), std::string::npos);
+    ASSERT_TRUE(SaveReview(bench));  // the skipped boxes keep their marks
+    EXPECT_EQ(ReadResultFile(Out("f1.xml")).Marks(),
+              (std::vector<std::pair<std::string, std::string>>{{"A", "1"}, {"B", "0"}, {"C", "1"}}));
+}
+
 TEST_F(FormTest, ImageDeletedAfterListingIsLoggedAndNothingShown) {
     AddForm("f1", p, "0", {{"A", "1"}, {"B", "0"}, {"C", "1"}});
     PressReview();

@@ -22,7 +22,6 @@ TEST_F(ListTest, RowsCarryNameReviewedMarkAndConfidence) {
     bench.Profiles = {p, RowProfile("Q", {"A"}, false)};
     for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
         AddForm(name, p, std::string(name) == "f2" || std::string(name) == "f4" ? "1" : "0", {{"A", "1"}});
-    WriteScan(Out("unclassified.tif"), p, {});  // an image without a result file is not a form
     PressReview();
 
     EXPECT_EQ(RowKeys(), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5"}));
@@ -86,24 +85,60 @@ TEST_F(ListTest, ClickingACheckBoxChangesNothing) {
     EXPECT_EQ(bench.ReviewedCount, 1);
 }
 
-TEST_F(ListTest, BrokenResultFileStopsTheListingWithItsReason) {
+// One broken or foreign .xml never hides the forms after it: it is left out, logged with its reason
+// and counted in the warning.
+TEST_F(ListTest, BrokenOrForeignResultFileIsSkippedLoggedAndCounted) {
     const Profile p = RowProfile("P", {"A"});
     bench.Profiles = {p};
     AddForm("a", p, "0", {{"A", "1"}});
+    AddForm("c", p, "1", {{"A", "1"}});
+    AddForm("gone", p, "0", {{"A", "1"}});
+    std::filesystem::remove(Out("gone.tif"));
     struct Case { const char* text; const char* says; };
     for (const Case& c : {Case{"", "b.xml"}, Case{"not xml at all", "b.xml"},
-                          Case{"<Tallyfox Profile=\"P\" Image=\"a.tif\"/>", "\"Reviewed\""}}) {
+                          Case{"<Tallyfox Profile=\"P\" Image=\"a.tif\"/>", "\"Reviewed\""},
+                          Case{"<project><name>someone else's</name></project>", "\"Reviewed\""}}) {
         prompter.shown.clear();
         WriteFileText(Out("b.xml"), c.text);
-        AddForm("c", p, "0", {{"A", "1"}});
         bench.ReviewMode = false;
         SwitchReviewMode(bench);
-        EXPECT_EQ(RowKeys(), std::vector<std::string>{"a"}) << c.text;  // rows before the failure stay
-        ASSERT_EQ(prompter.shown.size(), 1u) << c.text;
-        EXPECT_EQ(prompter.shown[0].text.rfind("Review: ", 0), 0u) << prompter.shown[0].text;
-        EXPECT_NE(prompter.shown[0].text.find(c.says), std::string::npos) << prompter.shown[0].text;
+        EXPECT_EQ(RowKeys(), (std::vector<std::string>{"a", "c"})) << c.text;
+        EXPECT_TRUE(prompter.shown.empty()) << c.text;
+        EXPECT_EQ(Panel("Message"), "Warning: Images referred in <1> Forms were missing and <1> result files could not "
+                                    "be read and hence not loaded. Please refer process log.");
+        EXPECT_EQ(Panel("File"), "Reviewed: 1 of 2");
+        const std::string log = ProcessLog();
+        const auto at = log.rfind("b.xml");
+        ASSERT_NE(at, std::string::npos);
+        const auto begin = log.rfind('\n', at) + 1;
+        const std::string line = log.substr(begin, log.find('\r', at) - begin);
+        EXPECT_NE(line.find("Review: "), std::string::npos) << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_NE(line.find("is not listed"), std::string::npos) << line;
         EXPECT_TRUE(std::filesystem::exists(Out("b.xml")));
     }
+}
+
+// A result file keeps its real name, letter case and all: "f1.XML" opens, saves and moves as itself.
+TEST_F(ListTest, ResultFileWithAnUpperCaseExtensionOpensUnderItsOwnName) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p};
+    AddForm("f1", p, "0", {{"A", "1"}});
+    std::filesystem::rename(Out("f1.xml"), Out("f1.XML"));
+    PressReview();
+    ASSERT_EQ(RowKeys(), std::vector<std::string>{"f1"});
+    Click("f1");
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.at(0).text;
+    EXPECT_EQ(bench.CurrentForm, "f1.XML");
+    EXPECT_EQ(bench.lvwSettings.Count(), 1);
+    bench.lvwSettings.Select(0);
+    bench.lvwSettings.UserDoubleClick();
+    ASSERT_TRUE(SaveReview(bench));
+    EXPECT_EQ(ReadResultFile(Out("f1.XML")).Marks().at(0).second, "0");
+    EXPECT_FALSE(std::filesystem::exists(Out("f1.xml")) && !std::filesystem::equivalent(Out("f1.xml"), Out("f1.XML")));
+    RejectForm(bench);
+    EXPECT_TRUE(std::filesystem::exists(bench.folders.ProcessReject / "f1.XML"));
+    EXPECT_TRUE(std::filesystem::exists(bench.folders.ProcessReject / "f1.tif"));
 }
 
 TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {

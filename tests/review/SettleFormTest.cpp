@@ -125,6 +125,28 @@ TEST_F(SettleTest, AnotherProfileFromTheSelectorReadsTheFormAgain) {
     EXPECT_EQ(Checked("f1.xml", 1), "1");
 }
 
+// A re-classification that cannot read the page leaves no form behind: nothing to toggle, save,
+// accept or reject, and no question about it later.
+TEST_F(SettleTest, FailedReclassificationLeavesNoFormOpen) {
+    Click("f1");
+    Toggle(1);
+    ASSERT_TRUE(SaveReview(bench));
+    WriteFileText(Out("f1.tif"), "no longer an image");
+    bench.cboProfiles.UserChoose(1);  // Q
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("ReadImageFile: ", 0), 0u) << prompter.shown[0].text;
+    EXPECT_TRUE(ReviewButtons(false, false));
+    EXPECT_TRUE(bench.ResultDocument.Empty());
+    EXPECT_TRUE(bench.CurrentForm.empty());
+    EXPECT_FALSE(bench.cboProfiles.Enabled());
+    EXPECT_EQ(bench.lvwSettings.Count(), 0);
+    bench.lvwSettings.UserDoubleClick();
+    EXPECT_FALSE(bench.FormModified);
+    EXPECT_TRUE(CloseQuery(bench));
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(ReadResultFile(Out("f1.xml")).RootAttribute("Profile"), "P");  // the saved review stays
+}
+
 TEST_F(SettleTest, SelectorDoesNothingWhenSuppressedOrUnchanged) {
     Click("f1");
     const std::string before = ReadFileText(Out("f1.xml"));
@@ -186,45 +208,43 @@ TEST_F(SettleTest, AcceptAndRejectMoveBothFiles) {
     }
 }
 
-TEST_F(SettleTest, AcceptWithUnsavedMarks) {
-    for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
-        PressReview();
-        PressReview();
-        Click("f1");
-        Toggle(1);  // B becomes checked
-        prompter.shown.clear();
-        prompter.answers = {answer};
-        AcceptForm(bench);
-        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to Form <f1.xml>?"});
-        const ResultDocument moved = ReadResultFile(bench.folders.ProcessFinal / "f1.xml");
-        const bool yes = answer == PromptAnswer::Yes;
-        EXPECT_EQ(moved.RootAttribute("Reviewed"), yes ? "1" : "0");
-        EXPECT_EQ(moved.Marks()[1].second, yes ? "1" : "0");
-        EXPECT_EQ(Panel("File"), "Reviewed: 2 of 4");
-        EXPECT_FALSE(bench.FormModified);
-        std::filesystem::remove(bench.folders.ProcessFinal / "f1.xml");
-        std::filesystem::rename(bench.folders.ProcessFinal / "f1.tif", Out("f1.tif"));
-        WriteFileText(Out("f1.xml"), ResultText("P", "f1.tif", "0", {{"A", "1"}, {"B", "0"}, {"C", "1"}}));
+// Accept and Reject alike settle unsaved corrections first: Yes saves them into the moved result
+// file, No moves it as last saved, Cancel keeps the form open with its corrections.
+TEST_F(SettleTest, AcceptAndRejectWithUnsavedMarks) {
+    for (bool accept : {true, false}) {
+        const std::filesystem::path& target = accept ? bench.folders.ProcessFinal : bench.folders.ProcessReject;
+        for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}) {
+            PressReview();
+            PressReview();
+            Click("f1");
+            Toggle(1);  // B becomes checked
+            prompter.shown.clear();
+            prompter.answers = {answer};
+            if (accept)
+                AcceptForm(bench);
+            else
+                RejectForm(bench);
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to Form <f1.xml>?"});
+            if (answer == PromptAnswer::Cancel) {
+                EXPECT_TRUE(std::filesystem::exists(Out("f1.tif")));
+                EXPECT_TRUE(bench.FormModified);
+                EXPECT_TRUE(ReviewButtons(true, true));
+                EXPECT_EQ(BoxRows()[1], "OMR1:B=1");
+                bench.FormModified = false;
+                continue;
+            }
+            const ResultDocument moved = ReadResultFile(target / "f1.xml");
+            const bool yes = answer == PromptAnswer::Yes;
+            EXPECT_EQ(moved.RootAttribute("Reviewed"), yes ? "1" : "0");
+            EXPECT_EQ(moved.Marks()[1].second, yes ? "1" : "0");
+            EXPECT_EQ(Panel("File"), "Reviewed: 2 of 4");
+            EXPECT_FALSE(bench.FormModified);
+            EXPECT_TRUE(CloseQuery(bench));
+            std::filesystem::remove(target / "f1.xml");
+            std::filesystem::rename(target / "f1.tif", Out("f1.tif"));
+            WriteFileText(Out("f1.xml"), ResultText("P", "f1.tif", "0", {{"A", "1"}, {"B", "0"}, {"C", "1"}}));
+        }
     }
-    PressReview();
-    PressReview();
-    Click("f1");
-    Toggle(1);
-    prompter.answers = {PromptAnswer::Cancel};
-    AcceptForm(bench);
-    EXPECT_TRUE(std::filesystem::exists(Out("f1.tif")));
-    EXPECT_TRUE(bench.FormModified);
-}
-
-TEST_F(SettleTest, RejectAsksNothingAndLeavesNoUnsavedForm) {
-    Click("f1");
-    Toggle(1);
-    RejectForm(bench);
-    EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(ReadResultFile(bench.folders.ProcessReject / "f1.xml").Marks()[1].second, "0");
-    EXPECT_FALSE(bench.FormModified);
-    EXPECT_TRUE(CloseQuery(bench));
-    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(SettleTest, BatchRunAsksAboutUnsavedMarksAndClosesTheForm) {

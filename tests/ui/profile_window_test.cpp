@@ -72,7 +72,7 @@ private slots:
                  QStringList({"New", "Save", "Delete", "|", "ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth",
                               "|", "Process", "Stop", "|", "Review", "Okay", "AcceptForm", "RejectForm"}));
         ToolbarView* main = f.window->MainToolbar();
-        QCOMPARE(main->Action("ZoomToOrig")->toolTip(), QString("Zoom To Original"));
+        QCOMPARE(main->Action("ZoomToOrig")->toolTip(), QString("Zoom To Original (Ctrl+0)"));
         QVERIFY(main->Action("New")->isEnabled());
         QVERIFY(!main->Action("Save")->isEnabled());
         QVERIFY(!main->Action("Okay")->isVisible());

@@ -33,7 +33,10 @@ std::string Styles(const std::vector<bool>& marks) {
     return styles;
 }
 
-QPoint RowCenter(QTreeWidget* list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
+// The middle of the row's first cell, where the reviewer clicks its name.
+QPoint RowCenter(QTreeWidget* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
 
 void ClickRow(QTreeWidget* list, int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row)); }
 

@@ -26,6 +26,7 @@
 #include "support/TempDir.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
+#include "ui/support/SampleForms.h"
 #include "ui/support/WindowHarness.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
@@ -35,7 +36,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSamples = fs::path(TALLYFOX_SOURCE_DIR) / "samples";
+using test::kSamples;
+using test::ResultMarks;
+using test::SampleMarks;
 
 // The real window over a fresh working folder whose path has a blank and a non-ASCII letter.
 struct Fixture : test::WindowHarness {
@@ -54,33 +57,6 @@ struct Fixture : test::WindowHarness {
     }
 };
 
-// samples/marks.csv: form base name ("survey-01") -> its marks in box order, "1" checked.
-std::map<std::string, std::string> SampleMarks() {
-    std::map<std::string, std::string> marks;
-    std::ifstream in(kSamples / "marks.csv");
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-        marks[fs::path(cells.at(0)).stem().string()] += cells.at(11);
-    }
-    return marks;
-}
-
-// The marks of a result file in the order of its OMR elements, "1" checked.
-std::string ResultMarks(const fs::path& xml) {
-    const std::string text = test::ReadFileText(xml);
-    std::string marks;
-    for (size_t at = text.find("<OMR "); at != std::string::npos; at = text.find("<OMR ", at + 1)) {
-        const size_t value = text.find("Checked=\"", at);
-        if (value == std::string::npos) return marks + "?";
-        marks += text.at(value + 9);
-    }
-    return marks;
-}
-
 // The lines of a log file without their "HH:MM:SS AM " stamp.
 std::vector<std::string> LogLines(const fs::path& file) {
     std::vector<std::string> lines;
@@ -92,7 +68,8 @@ std::vector<std::string> LogLines(const fs::path& file) {
     return lines;
 }
 
-QPoint RowCenter(QTreeWidget* list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
+// The middle of the row's first cell, where the reviewer clicks its name.
+QPoint RowCenter(QTreeWidget* list, int row) { return list->visualRect(list->model()->index(row, 0)).center(); }
 void ClickRow(QTreeWidget* list, int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row)); }
 void DoubleClickRow(QTreeWidget* list, int row) {
     ClickRow(list, row);
@@ -150,7 +127,10 @@ private slots:
         std::sort(survey.begin(), survey.end());
         QCOMPARE(int(survey.size()), 5);
         f.Trigger("Process");
-        QCOMPARE(f.prompter.Texts(), std::vector<std::string>{});
+        // Nothing modal during the run; one summary after it names the page that was not read.
+        QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Processing complete\nProcessed 6 Files, 0 Sec.\n\n1 page "
+                                                               "was not read; Review lists them as \"not read\"."});
+        f.prompter.shown.clear();
         QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
         QCOMPARE(f.Panel("ElapsedTime"), QString("6 Files, 0 Sec."));
         QVERIFY(f.Files(dirs.ProcessIn).empty());
@@ -158,18 +138,22 @@ private slots:
         for (const auto& name : survey) out.insert(out.end(), {name + ".tif", name + ".xml"});
         QCOMPARE(f.Files(dirs.ProcessOut), out);
 
-        // Review lists the five classified forms, none reviewed yet.
+        // Review lists the five classified forms, none reviewed yet, and after them the page that was
+        // not read, with the reason from the log.
         f.Trigger("Review");
         ListView* list = f.window->ReviewList();
         QCOMPARE(list->headerItem()->text(0), QString("Image Name"));
         QCOMPARE(list->headerItem()->text(1), QString("Confidence"));
-        QCOMPARE(list->topLevelItemCount(), 5);
+        QCOMPARE(list->topLevelItemCount(), 6);
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(list->topLevelItem(row)->text(0).toStdString(), survey[row]);
             QCOMPARE(list->topLevelItem(row)->text(1), QString("100"));
             QCOMPARE(list->topLevelItem(row)->checkState(0), Qt::Unchecked);
         }
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 5"));
+        QCOMPARE(list->topLevelItem(5)->text(0), QString("foreign-01"));
+        QCOMPARE(list->topLevelItem(5)->text(1), QString("not read"));
+        QCOMPARE(list->topLevelItem(5)->text(2), QString("Image [foreign-01.tif] unclassified"));
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 6"));
 
         // Open survey-02: its marks drawn as the samples have them; a double-click on box 1's row flips it.
         const std::map<std::string, std::string> samples = SampleMarks();
@@ -187,7 +171,7 @@ private slots:
         // Okay saves the review into the result file and ticks the row.
         f.Trigger("Okay");
         QCOMPARE(f.Panel("Message"), QString("Reviewed & Saved [survey-02]"));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 5"));
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 6"));
         QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Checked);
         QCOMPARE(ResultMarks(dirs.ProcessOut / "survey-02.xml"), expected);
 
@@ -199,8 +183,8 @@ private slots:
         f.Trigger("AcceptForm");
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <survey-02.xml>?"});
         QCOMPARE(f.Panel("Message"), QString("Form [survey-02.tif] accepted."));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 4"));
-        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 5"));
+        QCOMPARE(list->topLevelItemCount(), 5);
         QCOMPARE(boxes->topLevelItemCount(), 0);
         for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
 
