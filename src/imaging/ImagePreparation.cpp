@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -25,6 +26,43 @@ namespace tallyfox {
 namespace {
 
 thread_local std::string lastImageError;
+
+// An output stream in memory for FreeImage. libtiff seeks past the end to align what follows the
+// image data; the bytes it skips are zero here (FreeImage's own memory stream leaves them as the
+// allocator found them), so the same page always gives the same file.
+struct MemoryOutput {
+    std::string bytes;
+    long position = 0;
+    FreeImageIO io{&Read, &Write, &Seek, &Tell};
+
+    static unsigned DLL_CALLCONV Read(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+        auto* out = static_cast<MemoryOutput*>(handle);
+        if (size == 0) return 0;
+        const std::size_t available = out->bytes.size() - std::min(out->bytes.size(), static_cast<std::size_t>(out->position));
+        const std::size_t items = std::min<std::size_t>(count, available / size);
+        std::copy_n(out->bytes.data() + out->position, items * size, static_cast<char*>(buffer));
+        out->position += static_cast<long>(items * size);
+        return static_cast<unsigned>(items);
+    }
+
+    static unsigned DLL_CALLCONV Write(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+        auto* out = static_cast<MemoryOutput*>(handle);
+        const std::size_t length = static_cast<std::size_t>(size) * count;
+        const std::size_t end = static_cast<std::size_t>(out->position) + length;
+        if (end > out->bytes.size()) out->bytes.resize(end, '\0');
+        std::copy_n(static_cast<const char*>(buffer), length, out->bytes.begin() + out->position);
+        out->position = static_cast<long>(end);
+        return count;
+    }
+    static int DLL_CALLCONV Seek(fi_handle handle, long offset, int origin) {
+        auto* out = static_cast<MemoryOutput*>(handle);
+        const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? out->position : static_cast<long>(out->bytes.size());
+        if (base + offset < 0) return -1;
+        out->position = base + offset;
+        return 0;
+    }
+    static long DLL_CALLCONV Tell(fi_handle handle) { return static_cast<MemoryOutput*>(handle)->position; }
+};
 
 void KeepMessage(FREE_IMAGE_FORMAT format, const char* message) {
     const char* name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
@@ -124,17 +162,14 @@ void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file
         throw Failure("Only a one-bit page can be saved as " + Utf8FromPath(file) + ".");
     // Encoded in memory first, so that a page FreeImage cannot encode (a Failure) is told apart
     // from a folder or disk that cannot take the copy (a StorageFailure from the write).
-    const std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(FreeImage_OpenMemory(), &FreeImage_CloseMemory);
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    if (!memory || !FreeImage_SaveToMemory(FIF_TIFF, bitmap.get(), memory.get(), TIFF_CCITTFAX4) ||
-        !FreeImage_AcquireMemory(memory.get(), &data, &size)) {
+    MemoryOutput output;
+    if (!FreeImage_SaveToHandle(FIF_TIFF, bitmap.get(), &output.io, &output, TIFF_CCITTFAX4)) {
         std::string why = TakeLastImageError();
         const std::string tiffError = TakeLastTiffError();
         if (!tiffError.empty()) why = why.empty() ? tiffError : why + "; " + tiffError;
         throw Failure("Cannot save " + Utf8FromPath(file) + (why.empty() ? "" : ": " + why));
     }
-    WriteFileReplacing(std::string_view(reinterpret_cast<const char*>(data), size), file, "the working copy",
+    WriteFileReplacing(std::string_view(output.bytes.data(), output.bytes.size()), file, "the working copy",
                        FileSync::Scratch);
 }
 

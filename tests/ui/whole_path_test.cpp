@@ -152,7 +152,10 @@ private slots:
         }
         QCOMPARE(list->topLevelItem(5)->text(0), QString("foreign-01"));
         QCOMPARE(list->topLevelItem(5)->text(1), QString("not read"));
-        QCOMPARE(list->topLevelItem(5)->text(2), QString("Image [foreign-01.tif] unclassified"));
+        // The reason is the page's classification line from the log ("unclassified", or
+        // "unclassified as [survey] with LOW confidence [...]").
+        QVERIFY2(list->topLevelItem(5)->text(2).startsWith("Image [foreign-01.tif] unclassified"),
+                 qPrintable(list->topLevelItem(5)->text(2)));
         QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 6"));
 
         // Open survey-02: its marks drawn as the samples have them; a double-click on box 1's row flips it.
