@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "app/Failure.h"
+
 namespace tallyfox {
 
 namespace {
@@ -34,6 +36,11 @@ std::unique_ptr<QtSettingsStore> QtSettingsStore::File(const std::string& iniPat
 
 std::string QtSettingsStore::Read(const std::string& appName, const std::string& section, const std::string& key) {
     auto settings = Open(filePath_, appName);
+    // QSettings reads the whole store when it opens it; a store it could not read would otherwise
+    // look empty, and its values would be taken as absent and overwritten with defaults.
+    if (settings->status() != QSettings::NoError)
+        throw Failure("The settings in " + settings->fileName().toStdString() + " cannot be read" +
+                      (settings->status() == QSettings::AccessError ? " (access denied or not a file)" : " (not in INI format)"));
     const QVariant value = settings->value(KeyOf(section, key));
     if (!value.isValid()) return {};
     // A hand-edited INI line with a comma reads back as a list; keep its text as written.
