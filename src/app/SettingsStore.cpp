@@ -51,7 +51,8 @@ std::string QtSettingsStore::Read(const std::string& appName, const std::string&
 bool QtSettingsStore::Write(const std::string& appName, const std::string& section, const std::string& key,
                             const std::string& value) {
     auto settings = Open(filePath_, appName);
-    if (!settings->isWritable()) return false;
+    // A store that could not be read is not written either: writing would replace what it holds.
+    if (!settings->isWritable() || settings->status() != QSettings::NoError) return false;
     settings->setValue(KeyOf(section, key), QString::fromStdString(value));
     settings->sync();
     return settings->status() == QSettings::NoError;

@@ -71,6 +71,7 @@ TEST(Settings, AFileThatCannotBeReadIsAFailureNamingItAndIsLeftAlone) {
         EXPECT_NE(f.Description().find("The settings in " + unreadable + " cannot be read"), std::string::npos)
             << f.Description();
     }
+    EXPECT_FALSE(WriteSetting(*store, "Tallyfox CheckBoxes", "Common", "WorkDir", "/x"));
     EXPECT_TRUE(std::filesystem::is_directory(unreadable));
 
     // A value beyond 16 bits in a file names the file and the key.
