@@ -121,9 +121,10 @@ TEST_F(LoadFixture, FormsTheFoldersInitialisesAndDerivesTheSpanLimits) {
     EXPECT_EQ(bench.BoxSpanLimitX, 46);
     EXPECT_EQ(bench.BoxSpanLimitY, 36);
     EXPECT_EQ(bench.folders.Log, dir.path() / "Log" / "");
-    // Later changes to the sizes do not move the limits.
+    // The limits come from the sizes at load; New derives them again from the sizes it runs with.
     bench.settings.BoxMaxWidth = 20;
-    EXPECT_EQ(bench.BoxSpanLimitX, 46);
+    DeriveSpanLimits(bench);
+    EXPECT_EQ(bench.BoxSpanLimitX, 26);
 }
 
 TEST_F(LoadFixture, AnUnavailableImageLibraryIsLoggedShownAndEndsTheLoad) {
