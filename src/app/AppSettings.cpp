@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/SettingsStore.h"
 #include "app/Version.h"
@@ -23,7 +24,14 @@ bool SettingBoolean(const std::string& text) { return ReadLeadingNumber(text) ==
 AppSettings ReadAppSettings(SettingsStore& store) {
     AppSettings s;
     auto readNumber = [&](const char* key, int16_t fallback) {
-        int16_t value = SettingNumber(ReadSetting(store, kProductName, kSettingsSection, key));
+        const std::string text = ReadSetting(store, kProductName, kSettingsSection, key);
+        int16_t value = 0;
+        try {
+            value = SettingNumber(text);
+        } catch (const Failure&) {
+            throw Failure("Overflow: the setting " + std::string(key) + " in " + store.Location(kProductName) + " is \"" +
+                          text + "\", which is not a number from -32768 to 32767");
+        }
         if (value == 0) {
             value = fallback;
             WriteSetting(store, kProductName, kSettingsSection, key, std::to_string(fallback));

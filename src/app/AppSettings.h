@@ -40,7 +40,9 @@ bool SettingBoolean(const std::string& text);
 
 // Start-up steps 2 to 4: reads the eight settings in their order, replacing a box size or the
 // threshold that reads as 0 by its default and writing it back (the threshold's write-back also
-// stores "DisplayDuringProcess" = "1"). Throws Failure("Overflow") for a number out of range.
+// stores "DisplayDuringProcess" = "1"). A number out of range throws a Failure that begins with
+// "Overflow" and names the key, the store's location and the stored text; a store that cannot be
+// read throws its own Failure.
 AppSettings ReadAppSettings(SettingsStore& store);
 
 }  // namespace tallyfox

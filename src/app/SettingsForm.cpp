@@ -21,15 +21,23 @@ namespace {
 constexpr const char* kSizeKeys[4] = {"BoxMinWidth", "BoxMaxWidth", "BoxMinHeight", "BoxMaxHeight"};
 constexpr int kDefaultSizes[4] = {kDefaultBoxMinWidth, kDefaultBoxMaxWidth, kDefaultBoxMinHeight, kDefaultBoxMaxHeight};
 
-std::string Read(SettingsStore& store, const char* key) { return ReadSetting(store, kProductName, kSettingsSection, key); }
+// The stored text; nothing when the store cannot be read at all (start-up reports that).
+std::optional<std::string> Read(SettingsStore& store, const char* key) {
+    try {
+        return ReadSetting(store, kProductName, kSettingsSection, key);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 void Write(SettingsStore& store, const char* key, const std::string& value) {
     WriteSetting(store, kProductName, kSettingsSection, key, value);
 }
 
 // The stored number, or nothing when it cannot be read within 16 bits.
-std::optional<int> StoredNumber(const std::string& text) {
+std::optional<int> StoredNumber(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
     try {
-        return SettingNumber(text);
+        return SettingNumber(*text);
     } catch (...) {
         return std::nullopt;
     }
@@ -65,7 +73,7 @@ void SettingsForm::Load(SettingsStore& store, AppSettings& settings, const std::
         settings.WorkDir = proposed;
         Write(store, "WorkDir", settings.WorkDir);
     }
-    folder_ = Read(store, "WorkDir");
+    folder_ = Read(store, "WorkDir").value_or(std::string());
     if (folder_.empty()) folder_ = settings.WorkDir;  // a store that refuses writes holds none
 
     const int16_t inUse[4] = {settings.BoxMinWidth, settings.BoxMaxWidth, settings.BoxMinHeight, settings.BoxMaxHeight};
@@ -121,7 +129,7 @@ void SettingsForm::SetThreshold(int value) { threshold_ = Clamp(value, kThreshol
 
 void SettingsForm::Save(SettingsStore& store, AppSettings& settings, Prompter& prompter) const {
     const auto storeValue = [&store](const char* key, bool changed, const std::string& text) {
-        if (changed || Read(store, key).empty()) Write(store, key, text);
+        if (changed || Read(store, key).value_or(std::string()).empty()) Write(store, key, text);
     };
     int16_t* fields[4] = {&settings.BoxMinWidth, &settings.BoxMaxWidth, &settings.BoxMinHeight, &settings.BoxMaxHeight};
     for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "app/Failure.h"
+
 namespace tallyfox {
 
 namespace {
@@ -34,6 +36,11 @@ std::unique_ptr<QtSettingsStore> QtSettingsStore::File(const std::string& iniPat
 
 std::string QtSettingsStore::Read(const std::string& appName, const std::string& section, const std::string& key) {
     auto settings = Open(filePath_, appName);
+    // QSettings reads the whole store when it opens it; a store it could not read would otherwise
+    // look empty, and its values would be taken as absent and overwritten with defaults.
+    if (settings->status() != QSettings::NoError)
+        throw Failure("The settings in " + settings->fileName().toStdString() + " cannot be read" +
+                      (settings->status() == QSettings::AccessError ? " (access denied or not a file)" : " (not in INI format)"));
     const QVariant value = settings->value(KeyOf(section, key));
     if (!value.isValid()) return {};
     // A hand-edited INI line with a comma reads back as a list; keep its text as written.
@@ -44,7 +51,8 @@ std::string QtSettingsStore::Read(const std::string& appName, const std::string&
 bool QtSettingsStore::Write(const std::string& appName, const std::string& section, const std::string& key,
                             const std::string& value) {
     auto settings = Open(filePath_, appName);
-    if (!settings->isWritable()) return false;
+    // A store that could not be read is not written either: writing would replace what it holds.
+    if (!settings->isWritable() || settings->status() != QSettings::NoError) return false;
     settings->setValue(KeyOf(section, key), QString::fromStdString(value));
     settings->sync();
     return settings->status() == QSettings::NoError;

@@ -1,6 +1,8 @@
 #pragma once
 // The settings store: named text values grouped by application name and section. Reads of a
 // missing value give the empty text; a refused write gives false. Nobody treats either as an error.
+// A store that exists but cannot be read at all is a failure of the read (Failure naming it), so
+// that it is never taken for an empty one.
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@ public:
     virtual std::string Read(const std::string& appName, const std::string& section, const std::string& key) = 0;
     virtual bool Write(const std::string& appName, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
+    // Where the values live, for messages: a file path or a registry path.
+    virtual std::string Location(const std::string& /*appName*/) const { return "the settings store"; }
 };
 
 // The store on QSettings. The native one is, on Windows, the registry key
@@ -27,8 +31,7 @@ public:
     bool Write(const std::string& appName, const std::string& section, const std::string& key,
                const std::string& value) override;
 
-    // Where the values live (file path or registry path), for messages and the README.
-    std::string Location(const std::string& appName) const;
+    std::string Location(const std::string& appName) const override;
 
 private:
     explicit QtSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}

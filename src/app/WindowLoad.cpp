@@ -11,8 +11,16 @@ namespace tallyfox {
 ImageLibrary FreeImageLibrary() { return ImageLibrary{&FreeImageAvailable, &InitialiseFreeImage}; }
 
 void DeriveSpanLimits(Workbench& bench) {
-    bench.BoxSpanLimitX = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxWidth) + 6);
-    bench.BoxSpanLimitY = CheckedInt16(static_cast<long long>(bench.settings.BoxMaxHeight) + 6);
+    const auto limit = [](int16_t size, const char* key) {
+        try {
+            return CheckedInt16(static_cast<long long>(size) + 6);
+        } catch (const Failure&) {
+            throw Failure("Overflow: the setting " + std::string(key) + " = " + std::to_string(size) +
+                          " is too large for a box size");
+        }
+    };
+    bench.BoxSpanLimitX = limit(bench.settings.BoxMaxWidth, "BoxMaxWidth");
+    bench.BoxSpanLimitY = limit(bench.settings.BoxMaxHeight, "BoxMaxHeight");
 }
 
 bool LoadWorkbench(Workbench& bench, const ImageLibrary& library, const std::function<void()>& windowSteps) {

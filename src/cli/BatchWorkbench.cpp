@@ -5,8 +5,9 @@
 
 #include "app/AppSettings.h"
 #include "app/Failure.h"
-#include "app/Numbers.h"
 #include "app/Paths.h"
+#include "app/Version.h"
+#include "app/WindowLoad.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
 
@@ -20,14 +21,14 @@ BatchWorkbench::BatchWorkbench(const std::string& settingsFile, const std::strin
     if (!workDir.empty()) bench_.settings.WorkDir = workDir;
     const std::string& dir = bench_.settings.WorkDir;
     std::error_code error;
-    if (dir.empty()) throw Failure("No working folder: give --workdir DIR or set WorkDir in the settings");
+    if (dir.empty())
+        throw Failure("No working folder: give --workdir DIR or set WorkDir in " + store_->Location(kProductName));
     if (!std::filesystem::is_directory(PathFromUtf8(dir), error))
         throw Failure("The working folder " + dir + " does not exist");
     if (!CreateWorkFolders(dir, prompter_)) throw Failure("The working folder " + dir + " cannot be used");
     bench_.folders = FormWorkFolders(dir);
     bench_.log.SetFolder(bench_.folders.Log);
-    bench_.BoxSpanLimitX = CheckedInt16(static_cast<long long>(bench_.settings.BoxMaxWidth) + 6);
-    bench_.BoxSpanLimitY = CheckedInt16(static_cast<long long>(bench_.settings.BoxMaxHeight) + 6);
+    DeriveSpanLimits(bench_);
     InitialiseFreeImage();
     bench_.ImagingAvailable = FreeImageAvailable();
 }

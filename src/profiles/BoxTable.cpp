@@ -100,14 +100,16 @@ void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newT
         if (!group.empty()) slot = static_cast<int>(ReadLeadingNumber(group));
     }
     const bool slotValid = slot > 0 && slot < static_cast<int>(profile.Boxes.size());
-    if (BoxNameTaken(bench.lvwSettings, newText, index)) {
+    const bool blank = newText.find_first_not_of(" \t") == std::string::npos;
+    if (blank || BoxNameTaken(bench.lvwSettings, newText, index)) {
         // The box keeps the name it had: its slot's name, or the "Un-named-" name it is listed with.
         const std::string old = slotValid && !profile.Boxes[slot].Name.empty() ? profile.Boxes[slot].Name
                                                                                : "Un-named-" + group;
         if (index >= 0 && index < bench.lvwSettings.Count()) bench.lvwSettings.SetText(index, old);
-        bench.prompter.Message("The box name \"" + newText + "\" is already used by another box of this profile "
-                               "(letter case is not told apart). The box keeps its name \"" + old + "\".",
-                               kAppTitle, PromptIcon::Warning);
+        const std::string why = blank ? "A box needs a name"
+                                      : "The box name \"" + newText + "\" is already used by another box of this "
+                                        "profile (letter case is not told apart)";
+        bench.prompter.Message(why + ". The box keeps its name \"" + old + "\".", kAppTitle, PromptIcon::Warning);
         return;
     }
     if (slotValid) profile.Boxes[slot].Name = newText;

@@ -26,8 +26,9 @@ void FillBoxTable(Workbench& bench);
 void BoxTableItemClick(Workbench& bench, int index);
 
 // The label of item `index` was edited: the new text becomes the name of that item's box (the
-// current box once the item was clicked), and the profile counts as modified. A name another box of
-// the list has already, letter case ignored, is refused with a message and the item keeps its name.
+// current box once the item was clicked), and the profile counts as modified. A blank name, or one
+// another box of the list has already (letter case ignored), is refused with a message and the item
+// keeps its name.
 void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText);
 
 // True when a listed box other than item `except` is named `name`, letter case ignored.

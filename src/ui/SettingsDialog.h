@@ -37,9 +37,6 @@ public:
     // The folder proposed on a first start: "Tallyfox" in the user's documents folder.
     static QString DefaultWorkFolder();
 
-    // The form's model.
-    const SettingsForm& Form() const { return form_; }
-
 private:
     void Load();
     // Sets the bars, labels and previews from the form (the loading flag keeps the bars' change

@@ -3,8 +3,11 @@
 // it cannot read, and with sizes outside the bars' range.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/AppSettings.h"
 #include "app/SettingsForm.h"
+#include "app/SettingsStore.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -45,6 +48,20 @@ TEST(SettingsForm, AStoreThatRefusesWritesShowsAndKeepsTheSettingsInUse) {
     EXPECT_EQ(f.settings.DisplayDuringProcess, before.DisplayDuringProcess);
     EXPECT_EQ(f.settings.WorkDir, before.WorkDir);
     EXPECT_TRUE(f.store.values.empty());
+}
+
+TEST(SettingsForm, AStoreThatCannotBeReadShowsTheSettingsInUse) {
+    FormFixture f;
+    const std::string unreadable = (f.dir / "settings.ini").string();
+    std::filesystem::create_directory(unreadable);
+    auto store = QtSettingsStore::File(unreadable);
+    f.settings.FillThreshold = 12;
+    f.settings.BoxMinHeight = 20;
+    f.form.Load(*store, f.settings, {});
+    EXPECT_EQ(f.form.Threshold(), 12);
+    EXPECT_EQ(f.form.SizeText(), "(16,20) - (38,34)");
+    EXPECT_NO_THROW(f.form.Save(*store, f.settings, f.prompter));
+    EXPECT_EQ(f.settings.FillThreshold, 12);
 }
 
 TEST(SettingsForm, LoadingChangesNoSettingInUse) {

@@ -2,6 +2,8 @@
 // the store on an INI file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/AppSettings.h"
 #include "app/Failure.h"
 #include "app/SettingsStore.h"
@@ -45,14 +47,43 @@ TEST(Settings, StoredNumbersFollowTheRules) {
     }
 }
 
-TEST(Settings, ANumberBeyondSixteenBitsFailsWithOverflow) {
+TEST(Settings, ANumberBeyondSixteenBitsFailsWithOverflowNamingTheKey) {
     MemoryStore store;
     store.Set("BoxMaxHeight", "40000");
     try {
         ReadAppSettings(store);
         FAIL() << "no failure";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.Description(), "Overflow");
+        EXPECT_EQ(f.Description(), "Overflow: the setting BoxMaxHeight in the settings store is \"40000\", which is not "
+                                   "a number from -32768 to 32767");
+    }
+}
+
+TEST(Settings, AFileThatCannotBeReadIsAFailureNamingItAndIsLeftAlone) {
+    test::TempDir dir;
+    const std::string unreadable = (dir / "settings.ini").string();
+    std::filesystem::create_directory(unreadable);  // there, but no file that can be read
+    auto store = QtSettingsStore::File(unreadable);
+    try {
+        ReadAppSettings(*store);
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_NE(f.Description().find("The settings in " + unreadable + " cannot be read"), std::string::npos)
+            << f.Description();
+    }
+    EXPECT_FALSE(WriteSetting(*store, "Tallyfox CheckBoxes", "Common", "WorkDir", "/x"));
+    EXPECT_TRUE(std::filesystem::is_directory(unreadable));
+
+    // A value beyond 16 bits in a file names the file and the key.
+    const std::string file = (dir / "garbage.ini").string();
+    test::WriteFileText(file, "[Common]\nBoxMinWidth=16\nFillThreshold=99999999\n");
+    auto garbage = QtSettingsStore::File(file);
+    try {
+        ReadAppSettings(*garbage);
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Description().rfind("Overflow: the setting FillThreshold in " + file + " is \"99999999\"", 0), 0u)
+            << f.Description();
     }
 }
 

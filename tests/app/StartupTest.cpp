@@ -71,7 +71,8 @@ TEST(Startup, AStoredNumberOutOfRangeStopsStartUpWithItsMessage) {
     EXPECT_EQ(run.Run(), StartupResult::Failed);
     EXPECT_TRUE(run.events.empty());
     ASSERT_EQ(run.prompter.shown.size(), 1u);
-    EXPECT_EQ(run.prompter.shown[0].text, "Overflow");
+    EXPECT_EQ(run.prompter.shown[0].text, "Overflow: the setting BoxMinWidth in the settings store is \"40000\", which "
+                                          "is not a number from -32768 to 32767");
     EXPECT_EQ(run.prompter.shown[0].title, "");
 }
 
@@ -120,9 +121,10 @@ TEST_F(LoadFixture, FormsTheFoldersInitialisesAndDerivesTheSpanLimits) {
     EXPECT_EQ(bench.BoxSpanLimitX, 46);
     EXPECT_EQ(bench.BoxSpanLimitY, 36);
     EXPECT_EQ(bench.folders.Log, dir.path() / "Log" / "");
-    // Later changes to the sizes do not move the limits.
+    // The limits come from the sizes at load; New derives them again from the sizes it runs with.
     bench.settings.BoxMaxWidth = 20;
-    EXPECT_EQ(bench.BoxSpanLimitX, 46);
+    DeriveSpanLimits(bench);
+    EXPECT_EQ(bench.BoxSpanLimitX, 26);
 }
 
 TEST_F(LoadFixture, AnUnavailableImageLibraryIsLoggedShownAndEndsTheLoad) {
@@ -140,6 +142,12 @@ TEST_F(LoadFixture, AFailingStepIsReportedAsFormLoadAndSkipsTheRest) {
     EXPECT_FALSE(LoadWorkbench(bench, library, [] { throw Failure("Profiles folder unreadable"); }));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"FormLoad: Profiles folder unreadable"});
     EXPECT_EQ(bench.BoxSpanLimitX, 0);
+
+    prompter.shown.clear();
+    bench.settings.BoxMaxHeight = 32765;
+    EXPECT_FALSE(LoadWorkbench(bench, library));
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{"FormLoad: Overflow: the setting BoxMaxHeight = 32765 is too large for a box size"});
 }
 
 TEST_F(LoadFixture, FailureReportsShowTheLabelAndLogWithoutTheStatusLine) {

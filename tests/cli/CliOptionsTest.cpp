@@ -3,7 +3,10 @@
 
 #include <sstream>
 
+#include <filesystem>
+
 #include "cli/Cli.h"
+#include "support/TempDir.h"
 
 namespace tallyfox {
 namespace {
@@ -35,6 +38,31 @@ TEST(CliOptions, UsageErrorsExitTwo) {
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST(CliOptions, ASettingsFileThatCannotBeUsedIsNamed) {
+    test::TempDir dir;
+    const std::string work = (dir / "work").string();
+    std::filesystem::create_directory(work);
+    const std::string unreadable = (dir / "unreadable.ini").string();
+    std::filesystem::create_directory(unreadable);
+    const std::string garbage = (dir / "garbage.ini").string();
+    test::WriteFileText(garbage, "[Common]\nBoxMaxWidth=123456\n");
+    const std::string empty = (dir / "empty.ini").string();
+    test::WriteFileText(empty, "[Common]\n");
+    const struct { std::string file; std::string message; } cases[] = {
+        {unreadable, "The settings in " + unreadable + " cannot be read"},
+        {garbage, "Overflow: the setting BoxMaxWidth in " + garbage + " is \"123456\""},
+    };
+    for (const auto& c : cases)
+        for (const char* command : {"export", "process"}) {
+            const CliRun r = RunTool({"--settings", c.file, command, "--workdir", work});
+            EXPECT_EQ(r.code, 1) << command;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << command << ": " << r.err;
+        }
+    const CliRun r = RunTool({"--settings", empty, "export"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No working folder: give --workdir DIR or set WorkDir in " + empty), std::string::npos) << r.err;
 }
 
 TEST(CliOptions, QuestionsGetTheirSafeAnswer) {

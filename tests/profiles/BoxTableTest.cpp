@@ -103,7 +103,7 @@ TEST_F(BoxTable, NamesAreUniqueIgnoringLetterCase) {
     // Renaming box 1 to another box's name in other letters is refused; the box keeps its name.
     bench.OpenProfile.Modified = false;
     const struct { int item; const char* name; bool taken; const char* listed; } cases[] = {
-        {0, "q2", true, "Un-named-1"}, {0, "UN-NAMED-5", true, "Un-named-1"},
+        {0, "q2", true, "Un-named-1"}, {0, "UN-NAMED-5", true, "Un-named-1"}, {0, " ", true, "Un-named-1"},
         {1, "q2", false, "q2"},        {0, "Q3", false, "Q3"},
     };
     for (const auto& c : cases) {
@@ -115,7 +115,7 @@ TEST_F(BoxTable, NamesAreUniqueIgnoringLetterCase) {
         EXPECT_EQ(bench.OpenProfile.Boxes[c.item + 1].Name, c.taken ? before : std::string(c.name));
         ASSERT_EQ(prompter.shown.size(), c.taken ? 1u : 0u);
         if (c.taken) {
-            EXPECT_NE(prompter.shown[0].text.find("\"" + std::string(c.name) + "\" is already used"), std::string::npos);
+            EXPECT_NE(prompter.shown[0].text.find("The box keeps its name \"Un-named-1\"."), std::string::npos);
         }
         EXPECT_EQ(bench.OpenProfile.Modified, !c.taken);
         bench.OpenProfile.Modified = false;
