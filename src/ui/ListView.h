@@ -5,7 +5,11 @@
 // and check clicks go to the model's User... calls; the widget decides nothing itself. A change of
 // the current row by the keyboard (arrow keys, Home, End, Page Up/Down, typing a name) is a click on
 // that row too, so the highlighted row and the box or form the program works on always agree.
+// Columns widen to their widest text (never below the model's width), so whole names show; a row
+// without a tool tip of its own shows its text as one.
 #include <QTreeWidget>
+
+#include <vector>
 
 #include "app/ListViewModel.h"
 
@@ -18,6 +22,12 @@ public:
 
     ListViewModel& Model() { return model_; }
 
+    // Widens the columns to their texts now (it happens by itself once each change of the items is
+    // over).
+    void FitColumns();
+    // The width the list needs to show every column whole, with its frame and vertical scroll bar.
+    int ContentWidth();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -25,6 +35,7 @@ protected:
 
 private:
     void ClickRow(QTreeWidgetItem* row);
+    void ScheduleFit();
     void OnModelChanged(const ListChange& change);
     void Rebuild();
     void Fill(QTreeWidgetItem* row, const ListItem& item);
@@ -36,6 +47,8 @@ private:
     bool syncing_ = false;
     bool pressing_ = false;                 // a mouse press is being handled
     QTreeWidgetItem* pressedRow_ = nullptr;  // made current by that press, clicked on release
+    bool fitPending_ = false;
+    std::vector<int> fitted_;  // column widths after the last fit, pixels
 };
 
 }  // namespace tallyfox

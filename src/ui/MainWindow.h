@@ -17,6 +17,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QSplitter;
 
 namespace tallyfox {
 
@@ -47,6 +48,8 @@ public:
     QCheckBox* ActiveCheck() const { return chkActive_; }
     ListView* ReviewList() const { return lvwReview_; }
     ComboView* ProfileSelector() const { return cboProfiles_; }
+    // The splitter between the profile or review pane, the image view and fraConfig.
+    QSplitter* Panes() const { return panes_; }
 
     // The dialogs the New command shows (tests hand in scripted ones; the window keeps its own
     // Qt dialogs otherwise). The window does not take ownership.
@@ -66,6 +69,12 @@ private:
     void BuildStatusBar();
     void BuildControls();
     void ConnectControls();
+    // Puts the panes side by side in a splitter: chkActive over the strip (or cboProfiles over
+    // lvwReview), ImgEdit1, and fraConfig with CfgToolbar over lvwSettings.
+    void BuildPanes();
+    // The left pane keeps one width for profile mode and one for review; the review pane starts
+    // wide enough for its columns until the user drags it.
+    void KeepPaneWidths();
     void WindowSteps();
     void LayOut();
     // Shows the profile pane or the review pane as the Workbench's flags say.
@@ -91,6 +100,13 @@ private:
     ComboView* cboProfiles_ = nullptr;
     ListView* lvwReview_ = nullptr;
     ProgressView* progress_ = nullptr;
+
+    QSplitter* panes_ = nullptr;
+    bool panesSized_ = false;
+    bool panesReview_ = false;        // the mode the left pane's width is for
+    int profilePaneWidth_ = 0;
+    int reviewPaneWidth_ = 0;
+    bool reviewPaneDragged_ = false;  // the user chose the review pane's width
 };
 
 }  // namespace tallyfox

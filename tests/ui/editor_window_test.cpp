@@ -1,9 +1,12 @@
 // The profile editor in the real window, driven by mouse, keyboard and wheel events: selecting
 // boxes at the zoom a profile opens with leaves the file as it was; the current row of the box
 // list is the box worked on; Delete, Ctrl+Z and Ctrl+Y; the zoom on the status line, Ctrl+wheel
-// about the pointer, and a click on a name scrolling the image to its box.
+// about the pointer, and a click on a name scrolling the image to its box; lists that show whole
+// names, panes widened with the splitter, thumbnails captioned with their profile's name.
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -15,6 +18,7 @@
 #include "app/ZoomSteps.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "ui/ThumbnailStrip.h"
 #include "ui/support/WindowFixture.h"
 
 using namespace tallyfox;
@@ -175,6 +179,45 @@ private slots:
         QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(row));
         QVERIFY(viewport.contains(f.BoxOnScreen(f.SlotOfRow(row))));
         QCOMPARE(f.View()->verticalScrollBar()->value(), int(f.bench.ImgEdit1.ScrollY()));
+    }
+
+    void listsShowWholeNamesAndWidenWithTheSplitter() {
+        Fixture f;
+        QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Survey"));
+
+        const std::string name = "Question 12: the reader's answer, in words";
+        QVERIFY(f.bench.lvwSettings.UserEditLabel(3, name));
+        QCoreApplication::processEvents();
+        QVERIFY(f.List()->columnWidth(0) >= f.List()->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+
+        // Dragging the handle before fraConfig to the left widens the box list.
+        QSplitter* panes = f.window->Panes();
+        const int before = f.List()->width();
+        QWidget* handle = panes->handle(2);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(150, 0)), handle->mapToGlobal(QPointF(grip - QPoint(150, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(150, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.List()->width(), before + 150);
+
+        // In review the pane is as wide as the names and the confidence need; back in profile mode
+        // the strip has its own width again.
+        f.Trigger("Save");
+        f.FillForms(2);
+        f.Trigger("Process");
+        const int strip = f.window->Thumbnails()->width();
+        f.Trigger("Review");
+        ListView* review = f.window->ReviewList();
+        QCOMPARE(review->topLevelItemCount(), 2);
+        QCoreApplication::processEvents();
+        QHeaderView* header = review->header();
+        QVERIFY(header->sectionViewportPosition(1) + header->sectionSizeHint(1) <= review->viewport()->width());
+        QVERIFY(review->columnWidth(0) >= review->fontMetrics().horizontalAdvance("form-1"));
+        f.Trigger("Review");
+        QCOMPARE(f.window->Thumbnails()->width(), strip);
     }
 };
 
