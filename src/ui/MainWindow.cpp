@@ -32,6 +32,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
 #include "ui/EditorActions.h"
+#include "ui/ExportDialog.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/ProgressView.h"
@@ -86,6 +87,9 @@ void MainWindow::BuildMenus() {
     QAction* mnuSettings = mnuOptions->addAction("&Settings");
     mnuSettings->setObjectName("mnuSettings");
     connect(mnuSettings, &QAction::triggered, this, &MainWindow::ShowSettings);
+    QAction* mnuExport = mnuOptions->addAction("&Export results…");
+    mnuExport->setObjectName("mnuExport");
+    connect(mnuExport, &QAction::triggered, this, &MainWindow::ShowExport);
 
     QMenu* mnuHelp = menuBar()->addMenu("&Help");
     mnuHelp->setObjectName("mnuHelp");
@@ -343,6 +347,11 @@ void MainWindow::ShowSettings() {
     if (RefusedDuringRun(bench_)) return;
     SettingsDialog dialog(bench_.store, bench_.settings, bench_.prompter, this);
     dialog.exec();
+}
+
+void MainWindow::ShowExport() {
+    if (RefusedDuringRun(bench_)) return;
+    Guarded([&] { RunExportDialog(this, bench_, *dialogs_); });
 }
 
 void MainWindow::ShowAbout() {

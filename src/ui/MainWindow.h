@@ -57,6 +57,8 @@ public:
 
 public slots:
     void ShowSettings();
+    // Options > Export results…
+    void ShowExport();
     void ShowAbout();
 
 protected:

@@ -4,11 +4,13 @@
 // about the pointer, and a click on a name scrolling the image to its box; lists that show whole
 // names, panes widened with the splitter, thumbnails captioned with their profile's name.
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -16,6 +18,8 @@
 #include <sstream>
 
 #include "app/ZoomSteps.h"
+#include "review/ExportResults.h"
+#include "ui/ExportDialog.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/ThumbnailStrip.h"
@@ -218,6 +222,48 @@ private slots:
         QVERIFY(review->columnWidth(0) >= review->fontMetrics().horizontalAdvance("form-1"));
         f.Trigger("Review");
         QCOMPARE(f.window->Thumbnails()->width(), strip);
+    }
+
+    void exportWritesTheChosenFolderInTheChosenFormat() {
+        Fixture f;
+        f.FillForms(3);
+        f.Trigger("Process");
+        QAction* entry = f.window->findChild<QAction*>("mnuExport");
+        QCOMPARE(entry->text(), QString("&Export results…"));
+
+        // The dialog: ProcessOut as JSON; the save dialog gets a name without extension.
+        f.dialogs.saveAnswers.push_back(f.dir / "marks");
+        const size_t asked = f.dialogs.saveRequests.size();  // the New command's
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            QCOMPARE(dialog->Source(), ExportSource::Out);
+            dialog->SetFormat(ExportFormat::Json);
+            dialog->accept();
+        });
+        entry->trigger();
+        QVERIFY(shown);
+        QCOMPARE(f.dialogs.saveRequests.size(), asked + 1);
+        QCOMPARE(f.dialogs.saveRequests.back().proposedName, std::string("ProcessOut.json"));
+        QCOMPARE(f.dialogs.saveRequests.back().filter, std::string("JSON Files (*.json)|*.json"));
+        QCOMPARE(f.dialogs.saveRequests.back().startFolder, f.dir.path());
+        const std::filesystem::path file = f.dir / "marks.json";
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream written, expected;
+        written << in.rdbuf();
+        ExportResults(f.bench, f.bench.folders.ProcessOut, ExportFormat::Json, expected, {});
+        QCOMPARE(written.str(), expected.str());
+        QVERIFY(written.str().find("\"form\": \"form-3\"") != std::string::npos);
+        QCOMPARE(f.Panel("Message"), QString::fromStdString("Exported 3 forms from ProcessOut to " + file.string()));
+
+        // Cancelled, nothing is asked or written.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = QApplication::activeModalWidget()) static_cast<QDialog*>(dialog)->reject();
+        });
+        entry->trigger();
+        QCOMPARE(f.dialogs.saveRequests.size(), asked + 1);
     }
 };
 
