@@ -182,6 +182,7 @@ private slots:
         QVERIFY(row >= 0);  // a box out of sight at 400 %
         QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(row));
         QVERIFY(viewport.contains(f.BoxOnScreen(f.SlotOfRow(row))));
+        f.Shot("editor-zoomed-to-box.png");
         QCOMPARE(f.View()->verticalScrollBar()->value(), int(f.bench.ImgEdit1.ScrollY()));
     }
 
@@ -206,6 +207,7 @@ private slots:
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(150, 0));
         QCoreApplication::processEvents();
         QCOMPARE(f.List()->width(), before + 150);
+        f.Shot("box-list-widened.png");
 
         // In review the pane is as wide as the names and the confidence need; back in profile mode
         // the strip has its own width again.
@@ -220,6 +222,7 @@ private slots:
         QHeaderView* header = review->header();
         QVERIFY(header->sectionViewportPosition(1) + header->sectionSizeHint(1) <= review->viewport()->width());
         QVERIFY(review->columnWidth(0) >= review->fontMetrics().horizontalAdvance("form-1"));
+        f.Shot("review-pane-widened.png");
         f.Trigger("Review");
         QCOMPARE(f.window->Thumbnails()->width(), strip);
     }
