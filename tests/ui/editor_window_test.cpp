@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "app/ZoomSteps.h"
+#include "profiles/Profile.h"
 #include "review/ExportResults.h"
 #include "ui/ExportDialog.h"
 #include "ui/ImageView.h"
@@ -106,8 +107,10 @@ private slots:
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(slot)), -1);
         const int next = f.bench.OpenProfile.CurrentBox;
         QCOMPARE(f.List()->currentItem(), f.List()->topLevelItem(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next))));
-        // Delete on the image deletes the box selected there.
-        f.Key(f.View(), Qt::Key_Delete);
+        // Delete on the image deletes the box clicked there (the click gives the image the focus).
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, f.BoxOnScreen(next).center());
+        QCOMPARE(QApplication::focusWidget(), f.View());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(f.bench.lvwSettings.Count(), 10);
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next)), -1);
         QVERIFY(f.bench.OpenProfile.Modified);
@@ -267,6 +270,52 @@ private slots:
         });
         entry->trigger();
         QCOMPARE(f.dialogs.saveRequests.size(), asked + 1);
+    }
+
+    // The sample blanks open at 21 to 32 percent. Clicking every name and every box of each, then
+    // renaming one box and saving, leaves every box where detection put it.
+    void sampleProfilesKeepTheirBoxesThroughClicksAndARename() {
+        test::WindowHarness h;
+        h.window->resize(1300, 850);
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        const std::filesystem::path samples = std::filesystem::path(TALLYFOX_SOURCE_DIR) / "samples" / "blank";
+        const std::vector<std::string> names = {"inspection", "order", "survey"};
+        for (const std::string& name : names) {
+            h.dialogs.saveAnswers.push_back(h.bench.folders.Profiles / (name + ".Tfp"));
+            h.dialogs.openAnswers.push_back(samples / (name + ".tif"));
+            h.window->MainToolbar()->Action("New")->trigger();
+            h.window->MainToolbar()->Action("Save")->trigger();
+        }
+        ListView* list = h.window->BoxList();
+        ImageView* view = h.window->View();
+        for (int n = 1; n <= 3; ++n) {
+            const std::string& name = names[n - 1];
+            const std::filesystem::path file = h.bench.folders.Profiles / (name + ".Tfp");
+            const Profile before = ReadProfileEntry(file);
+            MainThumbnailClick(h.bench, n);
+            QVERIFY2(h.bench.ImgEdit1.Zoom() < 35, name.c_str());
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                list->scrollToItem(list->topLevelItem(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+                const auto rects = h.bench.ImgEdit1.GroupAnnotations(std::to_string(h.bench.OpenProfile.CurrentBox));
+                QVERIFY(!rects.empty());
+                const MarkReport r = h.bench.ImgEdit1.ReportOf(rects[0], 1, 0);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.left + r.width / 2, r.top + r.height / 2));
+            }
+            QVERIFY(h.bench.lvwSettings.UserEditLabel(0, "First box"));
+            h.window->MainToolbar()->Action("Save")->trigger();
+            const Profile after = ReadProfileEntry(file);
+            QCOMPARE(after.Boxes.size(), before.Boxes.size());
+            int moved = 0;
+            for (std::size_t i = 0; i < before.Boxes.size(); ++i) {
+                const OmrBox &a = before.Boxes[i], &b = after.Boxes[i];
+                if (a.L != b.L || a.T != b.T || a.R != b.R || a.B != b.B) ++moved;
+            }
+            QVERIFY2(moved == 0, (name + ": " + std::to_string(moved) + " of " + std::to_string(before.Boxes.size()) +
+                                  " boxes moved").c_str());
+            QCOMPARE(after.Boxes[0].Name, std::string("First box"));
+        }
     }
 };
 
