@@ -98,6 +98,7 @@ void ListView::Fill(QTreeWidgetItem* row, const ListItem& item) {
 
 void ListView::Rebuild() {
     syncing_ = true;
+    pressedRow_ = nullptr;
     clear();
     const auto& columns = model_.Columns();
     setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
@@ -173,6 +174,7 @@ void ListView::OnModelChanged(const ListChange& change) {
         return;
     case Kind::ItemRemoved:
         syncing_ = true;
+        if (pressedRow_ == topLevelItem(change.index)) pressedRow_ = nullptr;
         delete takeTopLevelItem(change.index);
         syncing_ = false;
         return;
