@@ -4,7 +4,9 @@
 // lvwReview), the image view ImgEdit1, the frame fraConfig with the editor toolbar and the box
 // list, and ProgressBar1. Every control renders a model of the
 // Workbench; user actions go to the core's handlers, and the controls are placed by the window's
-// layout rules whenever the window is resized. It owns nothing of the program's state.
+// layout rules whenever the window is resized: the three panes (profile or review pane, image view,
+// fraConfig) side by side in a splitter whose handles the user drags. It owns nothing of the
+// program's state.
 #include <QMainWindow>
 
 #include <functional>
