@@ -112,6 +112,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.View());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(f.bench.lvwSettings.Count(), 10);
+        // A click beside every box selects none on the image: Delete there deletes nothing.
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!f.bench.ImgEdit1.SelectedGroup());
+        QTest::keyClick(f.View(), Qt::Key_Delete);
+        QCOMPARE(f.bench.lvwSettings.Count(), 10);
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next)), -1);
         QVERIFY(f.bench.OpenProfile.Modified);
         QCOMPARE(f.window->MainToolbar()->Action("Delete")->isEnabled(), true);  // the profile itself stays
