@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -32,6 +33,7 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/AboutDialog.h"
+#include "ui/ExportDialog.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsDialog.h"
@@ -210,6 +212,20 @@ int main(int argc, char** argv) {
     g.Trigger("Okay");
     Shot(w, "review-list.png");
     g.Prompts();
+
+    // Options > Export results…: the dialog (ProcessOut, CSV), then the file in the working folder.
+    g.dialogs.saveAnswers.push_back(fs::path(g.work) / "ProcessOut.csv");
+    bool exported = false;
+    QTimer::singleShot(300, [&] {
+        if (auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
+            Shot(dialog, "export-dialog.png");
+            exported = true;
+            dialog->accept();
+        }
+    });
+    w->ShowExport();
+    g.Prompts();
+    if (!exported || !fs::exists(fs::path(g.work) / "ProcessOut.csv")) Fail("the export did not write its file");
 
     AboutDialog about(g.prompter, w);
     about.show();

@@ -37,6 +37,8 @@ LayoutPlacements LayOutMainWindow(const LayoutInput& in) {
     out.CfgToolbar = Place(25, cfgTop, in.frameWidth - 50, in.cfgToolbarHeight);
     out.lvwSettings = Place(10, cfgTop + in.cfgToolbarHeight + 50, in.frameWidth - 30, stripHeight - 590);
 
+    out.Panes = Place(50, tb + 50, in.windowWidth - 200, in.windowHeight - in.statusBarHeight - tb - 750);
+
     out.ProgressBar1 = Place(viewWidth + in.thumbnailWidth - in.progressWidth + 150,
                              in.windowHeight - in.progressHeight - 685, in.progressWidth, in.progressHeight);
     return out;

@@ -41,6 +41,10 @@ struct LayoutPlacements {
     std::optional<TwipRect> CfgToolbar;   // within fraConfig
     std::optional<TwipRect> lvwSettings;  // within fraConfig
     std::optional<TwipRect> ProgressBar1;
+    // The three panes side by side, as the window shows them: the profile or review pane, ImgEdit1
+    // and fraConfig, divided by a splitter the user can drag. They take the height of ImgEdit1
+    // and reach from the left edge of the strip to the right edge of the frame.
+    std::optional<TwipRect> Panes;
 };
 
 LayoutPlacements LayOutMainWindow(const LayoutInput& in);

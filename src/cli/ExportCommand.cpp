@@ -53,10 +53,10 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& se
         const ExportSource source = parsed.from == "out"     ? ExportSource::Out
                                     : parsed.from == "final" ? ExportSource::Final
                                                              : ExportSource::Reject;
-        const int unreadable = ExportResults(
+        const ExportCount count = ExportResults(
             bench, ExportSourceFolder(bench.folders, source), parsed.format == "csv" ? ExportFormat::Csv : ExportFormat::Json,
             out, [&err](const std::string& description) { err << "tallyfox-cli export: " << description << '\n'; });
-        return unreadable ? 1 : 0;
+        return count.unreadable ? 1 : 0;
     } catch (...) {
         err << "tallyfox-cli export: " << DescribeCurrentException() << '\n';
         return 1;

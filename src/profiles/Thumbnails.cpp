@@ -31,6 +31,7 @@ void ThumbnailStripModel::SetImage(std::filesystem::path file, int count) {
 void ThumbnailStripModel::Clear() {
     image_.clear();
     count_ = 0;
+    names_.clear();
     selected_ = 0;
     Changed();
 }
@@ -40,7 +41,13 @@ void ThumbnailStripModel::SetCaptionPattern(std::string pattern) {
     Changed();
 }
 
+void ThumbnailStripModel::SetNames(std::vector<std::string> names) {
+    names_ = std::move(names);
+    Changed();
+}
+
 std::string ThumbnailStripModel::Caption(int n) const {
+    if (n >= 1 && n <= static_cast<int>(names_.size()) && !names_[n - 1].empty()) return names_[n - 1];
     std::string caption;
     for (char c : captionPattern_) {
         if (c == '#')
@@ -137,6 +144,9 @@ void RefreshThumbnails(Workbench& bench) {
     bench.ImgAdmin1.SetImage(file);
     strip.SetImage(file, bench.ImgAdmin1.PageCount());
     strip.SetCaptionPattern("Profile # of *");
+    std::vector<std::string> names;
+    for (const Profile& profile : bench.Profiles) names.push_back(profile.Name);
+    strip.SetNames(std::move(names));
 }
 
 void ThumbnailClick(Workbench& bench, int n) {

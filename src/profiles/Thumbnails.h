@@ -3,7 +3,7 @@
 // whose page k is the first page of profile k's blank-form image (list entry k - 1), and the strip
 // ImgThumbnail1 that shows it with a caption under each thumbnail. RefreshThumbnails rebuilds the
 // profile list and the file together; a click on a thumbnail opens its profile, hovering shows its
-// name. A profile whose image cannot be read (or is not a .tif, .jpg or .png) gets a placeholder
+// name; each thumbnail is captioned with its profile's name. A profile whose image cannot be read (or is not a .tif, .jpg or .png) gets a placeholder
 // page, so thumbnail numbers always match profile numbers.
 //
 // Every page is prepared by the one-bit rule of the image layer (bit 1 dark, palette white and
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tallyfox {
 
@@ -20,7 +21,8 @@ struct Workbench;
 inline constexpr const char* kThumbnailFileName = "Tallyfox_Profiles.tif";
 
 // The thumbnail strip as state: the file shown and its page count, the caption pattern ("#" the
-// thumbnail's number, "*" the number of thumbnails), the selected thumbnail and the tool tip.
+// thumbnail's number, "*" the number of thumbnails), the names the thumbnails are captioned with,
+// the selected thumbnail and the tool tip.
 class ThumbnailStripModel {
 public:
     // Shows `file` with `count` thumbnails (one per page); the selection is cleared.
@@ -32,7 +34,10 @@ public:
 
     void SetCaptionPattern(std::string pattern);
     const std::string& CaptionPattern() const { return captionPattern_; }
-    // The caption under thumbnail n (1-based), e.g. "Profile 2 of 3".
+    // The names of the thumbnails' profiles, in thumbnail order.
+    void SetNames(std::vector<std::string> names);
+    // The caption under thumbnail n (1-based): its profile's name, or the pattern filled in
+    // ("Profile 2 of 3") where no name is known.
     std::string Caption(int n) const;
 
     // Thumbnail numbers count from 1; 0 means none.
@@ -51,6 +56,7 @@ private:
     std::filesystem::path image_;
     int count_ = 0;
     std::string captionPattern_;
+    std::vector<std::string> names_;
     int selected_ = 0;
     std::string toolTip_;
     std::function<void()> onChanged_;

@@ -13,6 +13,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -20,7 +21,11 @@
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
+#include "app/FileReplace.h"
 #include "app/Paths.h"
+#include "app/Prompter.h"
+#include "app/ReportFailure.h"
+#include "app/Version.h"
 #include "app/Workbench.h"
 #include "recognition/ResultFile.h"
 
@@ -165,8 +170,17 @@ std::filesystem::path ExportSourceFolder(const WorkFolders& folders, ExportSourc
     return folders.ProcessOut;
 }
 
-int ExportResults(const Workbench& bench, const std::filesystem::path& folder, ExportFormat format, std::ostream& out,
-                  const std::function<void(const std::string& description)>& onUnreadable) {
+std::string ExportSourceName(ExportSource source) {
+    switch (source) {
+        case ExportSource::Final: return "ProcessFinal";
+        case ExportSource::Reject: return "ProcessReject";
+        case ExportSource::Out: break;
+    }
+    return "ProcessOut";
+}
+
+ExportCount ExportResults(const Workbench& bench, const std::filesystem::path& folder, ExportFormat format,
+                          std::ostream& out, const std::function<void(const std::string& description)>& onUnreadable) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string ext = Utf8FromPath(entry.path().extension());
@@ -190,7 +204,33 @@ int ExportResults(const Workbench& bench, const std::filesystem::path& folder, E
     if (format == ExportFormat::Csv) WriteCsv(records, out);
     else WriteJson(records, out);
     out.flush();
-    return unreadable;
+    return {static_cast<int>(records.size()), unreadable};
+}
+
+bool ExportResultsToFile(Workbench& bench, ExportSource source, ExportFormat format, const std::filesystem::path& file) {
+    const std::filesystem::path folder = ExportSourceFolder(bench.folders, source);
+    try {
+        std::ostringstream text;
+        const ExportCount count = ExportResults(bench, folder, format, text, [&bench](const std::string& description) {
+            bench.log.WriteProcessLog("Export: " + description, false);
+        });
+        WriteFileReplacing(text.str(), file, "the export file");
+        bench.log.WriteProcessLog("Exported " + std::to_string(count.records) + " forms from " + ExportSourceName(source) + " to " +
+                                      Utf8FromPath(file),
+                                  true);
+        if (count.unreadable > 0)
+            bench.prompter.Show(count.unreadable == 1
+                                    ? "1 result file could not be read and was left out of the export; the process "
+                                      "log names it."
+                                    : std::to_string(count.unreadable) +
+                                          " result files could not be read and were left out of the export; the "
+                                          "process log names them.",
+                                kAppTitle, PromptButtons::Ok, PromptIcon::Warning);
+        return true;
+    } catch (...) {
+        ReportFailure(bench.prompter, bench.log, LogKind::Process, "Export", DescribeCurrentException());
+        return false;
+    }
 }
 
 }  // namespace tallyfox

@@ -44,11 +44,13 @@ EditorActions::EditorActions(QMainWindow& window, Workbench& bench, ImageView& v
     bench_.BoxEdits.onChanged = [this] { UpdateActions(); };
     UpdateActions();
 
-    // Delete on the image or the box list is the editor's Delete tool.
-    const auto takes = [&bench] { return EditorTakesDeleteKey(bench); };
+    // Delete on the image or the box list is the editor's Delete tool, where a box is selected.
     const auto remove = [this] { guard_([this] { EditorToolClick(bench_, "Delete"); }); };
-    HandleDeleteKey(view, takes, remove);
-    HandleDeleteKey(boxList, takes, remove);
+    HandleDeleteKey(
+        view, [&bench] { return EditorTakesDeleteKey(bench) && bench.ImgEdit1.SelectedGroup().has_value(); }, remove);
+    HandleDeleteKey(
+        boxList, [&bench] { return EditorTakesDeleteKey(bench) && bench.lvwSettings.SelectedIndex().has_value(); },
+        remove);
 
     zoom_ = new QLabel(window.statusBar());
     zoom_->setObjectName("Zoom");

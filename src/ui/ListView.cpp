@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -96,7 +98,7 @@ void ListView::Fill(QTreeWidgetItem* row, const ListItem& item) {
     row->setText(0, Q(item.Text));
     for (std::size_t i = 0; i < item.SubItems.size(); ++i) row->setText(static_cast<int>(i) + 1, Q(item.SubItems[i]));
     if (checkBoxes_) row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
-    row->setToolTip(0, Q(item.ToolTip));
+    row->setToolTip(0, Q(item.ToolTip.empty() ? item.Text : item.ToolTip));
 }
 
 void ListView::Rebuild() {
@@ -117,6 +119,38 @@ void ListView::Rebuild() {
     }
     syncing_ = false;
     ShowSelection();
+    ScheduleFit();
+}
+
+void ListView::ScheduleFit() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (fitPending_) FitColumns();
+    });
+}
+
+void ListView::FitColumns() {
+    fitPending_ = false;
+    const double dpi = logicalDpiX();
+    const auto& columns = model_.Columns();
+    fitted_.assign(static_cast<std::size_t>(columnCount()), 0);
+    for (int i = 0; i < columnCount(); ++i) {
+        const int given = i < static_cast<int>(columns.size())
+                              ? static_cast<int>(columns[i].WidthTwips * dpi / 1440.0 + 0.5)
+                              : 0;
+        // Sampled over the first rows the header's precision allows (1000 by default).
+        const int needed = std::max(sizeHintForColumn(i), header()->sectionSizeHint(i));
+        fitted_[i] = std::max(given, needed);
+        setColumnWidth(i, fitted_[i]);
+    }
+}
+
+int ListView::ContentWidth() {
+    FitColumns();
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 2;
+    for (int w : fitted_) width += w;
+    return width;
 }
 
 void ListView::ShowSelection() {
@@ -141,6 +175,7 @@ void ListView::OnModelChanged(const ListChange& change) {
         syncing_ = true;
         Fill(new QTreeWidgetItem(this), model_.Item(change.index));
         syncing_ = false;
+        ScheduleFit();
         return;
     case Kind::ItemRemoved:
         syncing_ = true;
@@ -153,6 +188,7 @@ void ListView::OnModelChanged(const ListChange& change) {
             syncing_ = true;
             Fill(row, model_.Item(change.index));
             syncing_ = false;
+            ScheduleFit();
         }
         return;
     case Kind::Selection:

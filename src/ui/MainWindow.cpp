@@ -14,7 +14,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/Failure.h"
 #include "app/MainCommands.h"
@@ -31,6 +35,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
 #include "ui/EditorActions.h"
+#include "ui/ExportDialog.h"
 #include "ui/ImageView.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/ListView.h"
@@ -59,6 +64,7 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildMenus();
     BuildStatusBar();
     BuildControls();
+    BuildPanes();
     ConnectControls();
     new EditorActions(*this, bench_, *view_, *lvwSettings_, [this](const std::function<void()>& handler) { Guarded(handler); });
     BuildReviewKeys();
@@ -102,6 +108,9 @@ void MainWindow::BuildMenus() {
     QAction* mnuSettings = mnuOptions->addAction("&Settings");
     mnuSettings->setObjectName("mnuSettings");
     connect(mnuSettings, &QAction::triggered, this, &MainWindow::ShowSettings);
+    QAction* mnuExport = mnuOptions->addAction("&Export results…");
+    mnuExport->setObjectName("mnuExport");
+    connect(mnuExport, &QAction::triggered, this, &MainWindow::ShowExport);
 
     QMenu* mnuHelp = menuBar()->addMenu("&Help");
     mnuHelp->setObjectName("mnuHelp");
@@ -158,6 +167,62 @@ void MainWindow::BuildControls() {
 
     progress_ = new ProgressView(bench_.progress, this);
     progress_->raise();
+}
+
+void MainWindow::BuildPanes() {
+    panes_ = new QSplitter(Qt::Horizontal, central_);
+    panes_->setObjectName("Panes");
+    panes_->setChildrenCollapsible(false);
+
+    auto* left = new QWidget(panes_);
+    left->setObjectName("leftPane");
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(4);
+    leftLayout->addWidget(chkActive_);
+    leftLayout->addWidget(strip_, 1);
+    leftLayout->addWidget(cboProfiles_);
+    leftLayout->addWidget(lvwReview_, 1);
+    left->setMinimumWidth(60);
+
+    auto* frameLayout = new QVBoxLayout(fraConfig_);
+    frameLayout->setContentsMargins(4, 4, 4, 4);
+    frameLayout->setSpacing(4);
+    frameLayout->addWidget(cfgToolbar_);
+    frameLayout->addWidget(lvwSettings_, 1);
+    fraConfig_->setMinimumWidth(60);
+    view_->setMinimumWidth(100);
+
+    panes_->addWidget(left);
+    panes_->addWidget(view_);
+    panes_->addWidget(fraConfig_);
+    // Widening the window widens the image; the side panes keep their widths.
+    panes_->setStretchFactor(0, 0);
+    panes_->setStretchFactor(1, 1);
+    panes_->setStretchFactor(2, 0);
+    connect(panes_, &QSplitter::splitterMoved, this, [this](int, int handle) {
+        if (handle == 1 && panesReview_) reviewPaneDragged_ = true;
+    });
+}
+
+void MainWindow::KeepPaneWidths() {
+    if (!panes_ || !panesSized_) return;
+    const bool review = bench_.lvwReviewVisible;
+    if (review == panesReview_) return;
+    QList<int> sizes = panes_->sizes();
+    if (sizes.size() != 3) return;
+    (panesReview_ ? reviewPaneWidth_ : profilePaneWidth_) = sizes[0];
+    panesReview_ = review;
+    int wanted = review ? reviewPaneWidth_ : profilePaneWidth_;
+    if (review && !reviewPaneDragged_) {
+        // Whole names and the confidence, up to two fifths of the panes.
+        const int total = sizes[0] + sizes[1] + sizes[2];
+        wanted = std::max(profilePaneWidth_, std::min(lvwReview_->ContentWidth(), total * 2 / 5));
+    }
+    if (wanted <= 0) return;
+    sizes[1] = std::max(view_->minimumWidth(), sizes[1] + sizes[0] - wanted);
+    sizes[0] = wanted;
+    panes_->setSizes(sizes);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -258,6 +323,7 @@ void MainWindow::ShowPanes() {
     strip_->setVisible(bench_.ImgThumbnail1Visible);
     chkActive_->setVisible(bench_.chkActive.Visible() && bench_.ImgThumbnail1Visible);
     cboProfiles_->setVisible(bench_.cboProfiles.Visible() && bench_.lvwReviewVisible);
+    KeepPaneWidths();
 }
 
 void MainWindow::SetFileDialogs(FileDialogs* dialogs) { dialogs_ = dialogs ? dialogs : ownDialogs_.get(); }
@@ -311,14 +377,15 @@ void MainWindow::LayOut() {
     auto place = [&](QWidget* widget, const std::optional<TwipRect>& rect, QPoint offset = {}) {
         if (rect) widget->setGeometry(pixels(*rect).translated(offset));
     };
-    place(chkActive_, at.chkActive);
-    place(strip_, at.ImgThumbnail1);
-    place(cboProfiles_, at.cboProfiles);
-    place(lvwReview_, at.lvwReview);
-    place(view_, at.ImgEdit1);
-    place(fraConfig_, at.fraConfig);
-    place(cfgToolbar_, at.CfgToolbar);
-    place(lvwSettings_, at.lvwSettings);
+    // The panes sit in the splitter; the first placement gives them the widths of the strip and the
+    // frame, after which the user's widths stay.
+    place(panes_, at.Panes);
+    if (!panesSized_ && at.Panes && panes_->width() > 0) {
+        const int side = TwipsToPixels(in.thumbnailWidth, dpi), frame = TwipsToPixels(in.frameWidth, dpi);
+        panes_->setSizes({side, std::max(view_->minimumWidth(), panes_->width() - side - frame), frame});
+        panesSized_ = true;
+        panesReview_ = bench_.lvwReviewVisible;
+    }
     // ProgressBar1 lies over the status bar's "Progress" panel, so it is placed in the window itself.
     place(progress_, at.ProgressBar1, central_->geometry().topLeft());
     progress_->raise();
@@ -339,6 +406,11 @@ void MainWindow::ShowSettings() {
     if (RefusedDuringRun(bench_)) return;
     SettingsDialog dialog(bench_.store, bench_.settings, bench_.prompter, this);
     dialog.exec();
+}
+
+void MainWindow::ShowExport() {
+    if (RefusedDuringRun(bench_)) return;
+    Guarded([&] { RunExportDialog(this, bench_, *dialogs_); });
 }
 
 void MainWindow::ShowAbout() {

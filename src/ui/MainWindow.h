@@ -4,7 +4,9 @@
 // lvwReview), the image view ImgEdit1, the frame fraConfig with the editor toolbar and the box
 // list, and ProgressBar1. Every control renders a model of the
 // Workbench; user actions go to the core's handlers, and the controls are placed by the window's
-// layout rules whenever the window is resized. It owns nothing of the program's state.
+// layout rules whenever the window is resized: the three panes (profile or review pane, image view,
+// fraConfig) side by side in a splitter whose handles the user drags. It owns nothing of the
+// program's state.
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +22,7 @@ class QDialog;
 class QShortcut;
 class QFrame;
 class QLabel;
+class QSplitter;
 
 namespace tallyfox {
 
@@ -50,6 +53,8 @@ public:
     QCheckBox* ActiveCheck() const { return chkActive_; }
     ListView* ReviewList() const { return lvwReview_; }
     ComboView* ProfileSelector() const { return cboProfiles_; }
+    // The splitter between the profile or review pane, the image view and fraConfig.
+    QSplitter* Panes() const { return panes_; }
 
     // The dialogs the New command shows (tests hand in scripted ones; the window keeps its own
     // Qt dialogs otherwise). The window does not take ownership.
@@ -57,6 +62,8 @@ public:
 
 public slots:
     void ShowSettings();
+    // Options > Export results…
+    void ShowExport();
     void ShowAbout();
     // Help > Keyboard: the keys of every command, in a window beside this one.
     void ShowKeyboard();
@@ -72,6 +79,12 @@ private:
     void BuildStatusBar();
     void BuildControls();
     void ConnectControls();
+    // Puts the panes side by side in a splitter: chkActive over the strip (or cboProfiles over
+    // lvwReview), ImgEdit1, and fraConfig with CfgToolbar over lvwSettings.
+    void BuildPanes();
+    // The left pane keeps one width for profile mode and one for review; the review pane starts
+    // wide enough for its columns until the user drags it.
+    void KeepPaneWidths();
     void WindowSteps();
     // Page Down, Page Up and Space of the review, active only in review mode.
     void BuildReviewKeys();
@@ -101,6 +114,13 @@ private:
     ProgressView* progress_ = nullptr;
     std::vector<QShortcut*> reviewKeys_;
     QDialog* keyboard_ = nullptr;
+
+    QSplitter* panes_ = nullptr;
+    bool panesSized_ = false;
+    bool panesReview_ = false;        // the mode the left pane's width is for
+    int profilePaneWidth_ = 0;
+    int reviewPaneWidth_ = 0;
+    bool reviewPaneDragged_ = false;  // the user chose the review pane's width
 };
 
 }  // namespace tallyfox

@@ -63,6 +63,7 @@ ThumbnailStrip::ThumbnailStrip(ThumbnailStripModel& model, QWidget* parent) : QL
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
     setSpacing(4);
+    setTextElideMode(Qt::ElideMiddle);
     SetThumbnailSize(90, 150);
 
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -115,7 +116,13 @@ void ThumbnailStrip::OnModelChanged() {
     if (model_.Image() != shownFile_ || model_.Count() != shownCount_ ||
         std::filesystem::last_write_time(model_.Image(), error) != shownTime_)
         Reload();
-    for (int n = 1; n <= count(); ++n) item(n - 1)->setText(QString::fromStdString(model_.Caption(n)));
+    for (int n = 1; n <= count(); ++n) {
+        // The caption is the profile's name; one too long for the tile is cut in the middle and
+        // shown whole as the tile's tool tip.
+        const QString caption = QString::fromStdString(model_.Caption(n));
+        item(n - 1)->setText(caption);
+        item(n - 1)->setToolTip(caption);
+    }
     clearSelection();
     if (QListWidgetItem* selected = model_.Selected() > 0 ? item(model_.Selected() - 1) : nullptr) {
         setCurrentItem(selected);

@@ -1,6 +1,6 @@
 #pragma once
 // ImgThumbnail1 on the screen: the pages of the thumbnail file as a column of small pictures, each
-// with its caption ("Profile 2 of 3"), the model's selection and tool tip. Clicks and the thumbnail
+// with its caption (the profile's name), the model's selection and tool tip. Clicks and the thumbnail
 // under the mouse are handed on as thumbnail numbers counted from 1 (0: none); the model decides.
 #include <QListWidget>
 

@@ -18,6 +18,7 @@ TEST(WindowLayout, PlacesControlsAndSkipsNegativeOnes) {
     EXPECT_EQ(at.CfgToolbar, (TwipRect{25, 120, 2950, 420}));
     EXPECT_EQ(at.lvwSettings, (TwipRect{10, 590, 2970, 10225 - 590}));
     EXPECT_EQ(at.ProgressBar1, (TwipRect{12700 + 2000 - 2000 + 150, 12000 - 240 - 685, 2000, 240}));
+    EXPECT_EQ(at.Panes, (TwipRect{50, 470, 18000 - 200, 12000 - 300 - 420 - 750}));
 
     // A window too small for the strip, its list and the view still places the check box.
     in.windowHeight = 1500;
@@ -26,8 +27,11 @@ TEST(WindowLayout, PlacesControlsAndSkipsNegativeOnes) {
     EXPECT_FALSE(at.ImgThumbnail1.has_value());
     EXPECT_FALSE(at.lvwSettings.has_value());
     EXPECT_FALSE(at.ImgEdit1.has_value());
+    EXPECT_EQ(at.Panes, (TwipRect{50, 470, 3800, 30}));
     EXPECT_TRUE(at.chkActive.has_value());
     EXPECT_TRUE(at.fraConfig.has_value());
+    in.windowHeight = 1400;
+    EXPECT_FALSE(LayOutMainWindow(in).Panes.has_value());
     EXPECT_EQ(TwipsToPixels(1440, 96), 96);
     EXPECT_EQ(PixelsToTwips(96, 96), 1440);
 }

@@ -58,6 +58,9 @@ TEST_F(Strip, ThreeProfilesGiveThreePagesInListOrder) {
 
     EXPECT_EQ(bench.ImgThumbnail1.Image(), ThumbnailFile());
     EXPECT_EQ(bench.ImgThumbnail1.Count(), 3);
+    EXPECT_EQ(bench.ImgThumbnail1.CaptionPattern(), "Profile # of *");
+    EXPECT_EQ(bench.ImgThumbnail1.Caption(2), "B");  // each thumbnail is captioned with its profile's name
+    bench.ImgThumbnail1.SetNames({});
     EXPECT_EQ(bench.ImgThumbnail1.Caption(2), "Profile 2 of 3");
     EXPECT_FALSE(std::filesystem::exists(bench.folders.Profiles / "Tallyfox_Profiles.tif.building"));
     EXPECT_TRUE(prompter.shown.empty());

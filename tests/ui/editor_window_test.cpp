@@ -1,11 +1,16 @@
 // The profile editor in the real window, driven by mouse, keyboard and wheel events: selecting
 // boxes at the zoom a profile opens with leaves the file as it was; the current row of the box
 // list is the box worked on; Delete, Ctrl+Z and Ctrl+Y; the zoom on the status line, Ctrl+wheel
-// about the pointer, and a click on a name scrolling the image to its box.
+// about the pointer, and a click on a name scrolling the image to its box; lists that show whole
+// names, panes widened with the splitter, thumbnails captioned with their profile's name.
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -13,8 +18,12 @@
 #include <sstream>
 
 #include "app/ZoomSteps.h"
+#include "profiles/Profile.h"
+#include "review/ExportResults.h"
+#include "ui/ExportDialog.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "ui/ThumbnailStrip.h"
 #include "ui/support/WindowFixture.h"
 
 using namespace tallyfox;
@@ -98,8 +107,15 @@ private slots:
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(slot)), -1);
         const int next = f.bench.OpenProfile.CurrentBox;
         QCOMPARE(f.List()->currentItem(), f.List()->topLevelItem(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next))));
-        // Delete on the image deletes the box selected there.
-        f.Key(f.View(), Qt::Key_Delete);
+        // Delete on the image deletes the box clicked there (the click gives the image the focus).
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, f.BoxOnScreen(next).center());
+        QCOMPARE(QApplication::focusWidget(), f.View());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(f.bench.lvwSettings.Count(), 10);
+        // A click beside every box selects none on the image: Delete there deletes nothing.
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!f.bench.ImgEdit1.SelectedGroup());
+        QTest::keyClick(f.View(), Qt::Key_Delete);
         QCOMPARE(f.bench.lvwSettings.Count(), 10);
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next)), -1);
         QVERIFY(f.bench.OpenProfile.Modified);
@@ -174,7 +190,137 @@ private slots:
         QVERIFY(row >= 0);  // a box out of sight at 400 %
         QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, {}, f.RowPoint(row));
         QVERIFY(viewport.contains(f.BoxOnScreen(f.SlotOfRow(row))));
+        f.Shot("editor-zoomed-to-box.png");
         QCOMPARE(f.View()->verticalScrollBar()->value(), int(f.bench.ImgEdit1.ScrollY()));
+    }
+
+    void listsShowWholeNamesAndWidenWithTheSplitter() {
+        Fixture f;
+        QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Survey"));
+
+        const std::string name = "Question 12: the reader's answer, in words";
+        QVERIFY(f.bench.lvwSettings.UserEditLabel(3, name));
+        QCoreApplication::processEvents();
+        QVERIFY(f.List()->columnWidth(0) >= f.List()->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+
+        // Dragging the handle before fraConfig to the left widens the box list.
+        QSplitter* panes = f.window->Panes();
+        const int before = f.List()->width();
+        QWidget* handle = panes->handle(2);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(150, 0)), handle->mapToGlobal(QPointF(grip - QPoint(150, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(150, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.List()->width(), before + 150);
+        f.Shot("box-list-widened.png");
+
+        // In review the pane is as wide as the names and the confidence need; back in profile mode
+        // the strip has its own width again.
+        f.Trigger("Save");
+        f.FillForms(2);
+        f.Trigger("Process");
+        const int strip = f.window->Thumbnails()->width();
+        f.Trigger("Review");
+        ListView* review = f.window->ReviewList();
+        QCOMPARE(review->topLevelItemCount(), 2);
+        QCoreApplication::processEvents();
+        QHeaderView* header = review->header();
+        QVERIFY(header->sectionViewportPosition(1) + header->sectionSizeHint(1) <= review->viewport()->width());
+        QVERIFY(review->columnWidth(0) >= review->fontMetrics().horizontalAdvance("form-1"));
+        f.Shot("review-pane-widened.png");
+        f.Trigger("Review");
+        QCOMPARE(f.window->Thumbnails()->width(), strip);
+    }
+
+    void exportWritesTheChosenFolderInTheChosenFormat() {
+        Fixture f;
+        f.FillForms(3);
+        f.Trigger("Process");
+        QAction* entry = f.window->findChild<QAction*>("mnuExport");
+        QCOMPARE(entry->text(), QString("&Export results…"));
+
+        // The dialog: ProcessOut as JSON; the save dialog gets a name without extension.
+        f.dialogs.saveAnswers.push_back(f.dir / "marks");
+        const size_t asked = f.dialogs.saveRequests.size();  // the New command's
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            QCOMPARE(dialog->Source(), ExportSource::Out);
+            dialog->SetFormat(ExportFormat::Json);
+            dialog->accept();
+        });
+        entry->trigger();
+        QVERIFY(shown);
+        QCOMPARE(f.dialogs.saveRequests.size(), asked + 1);
+        QCOMPARE(f.dialogs.saveRequests.back().proposedName, std::string("ProcessOut.json"));
+        QCOMPARE(f.dialogs.saveRequests.back().filter, std::string("JSON Files (*.json)|*.json"));
+        QCOMPARE(f.dialogs.saveRequests.back().startFolder, f.dir.path());
+        const std::filesystem::path file = f.dir / "marks.json";
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream written, expected;
+        written << in.rdbuf();
+        ExportResults(f.bench, f.bench.folders.ProcessOut, ExportFormat::Json, expected, {});
+        QCOMPARE(written.str(), expected.str());
+        QVERIFY(written.str().find("\"form\": \"form-3\"") != std::string::npos);
+        QCOMPARE(f.Panel("Message"), QString::fromStdString("Exported 3 forms from ProcessOut to " + file.string()));
+
+        // Cancelled, nothing is asked or written.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = QApplication::activeModalWidget()) static_cast<QDialog*>(dialog)->reject();
+        });
+        entry->trigger();
+        QCOMPARE(f.dialogs.saveRequests.size(), asked + 1);
+    }
+
+    // The sample blanks open at 21 to 32 percent. Clicking every name and every box of each, then
+    // renaming one box and saving, leaves every box where detection put it.
+    void sampleProfilesKeepTheirBoxesThroughClicksAndARename() {
+        test::WindowHarness h;
+        h.window->resize(1300, 850);
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        const std::filesystem::path samples = std::filesystem::path(TALLYFOX_SOURCE_DIR) / "samples" / "blank";
+        const std::vector<std::string> names = {"inspection", "order", "survey"};
+        for (const std::string& name : names) {
+            h.dialogs.saveAnswers.push_back(h.bench.folders.Profiles / (name + ".Tfp"));
+            h.dialogs.openAnswers.push_back(samples / (name + ".tif"));
+            h.window->MainToolbar()->Action("New")->trigger();
+            h.window->MainToolbar()->Action("Save")->trigger();
+        }
+        ListView* list = h.window->BoxList();
+        ImageView* view = h.window->View();
+        for (int n = 1; n <= 3; ++n) {
+            const std::string& name = names[n - 1];
+            const std::filesystem::path file = h.bench.folders.Profiles / (name + ".Tfp");
+            const Profile before = ReadProfileEntry(file);
+            MainThumbnailClick(h.bench, n);
+            QVERIFY2(h.bench.ImgEdit1.Zoom() < 35, name.c_str());
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                list->scrollToItem(list->topLevelItem(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+                const auto rects = h.bench.ImgEdit1.GroupAnnotations(std::to_string(h.bench.OpenProfile.CurrentBox));
+                QVERIFY(!rects.empty());
+                const MarkReport r = h.bench.ImgEdit1.ReportOf(rects[0], 1, 0);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.left + r.width / 2, r.top + r.height / 2));
+            }
+            QVERIFY(h.bench.lvwSettings.UserEditLabel(0, "First box"));
+            h.window->MainToolbar()->Action("Save")->trigger();
+            const Profile after = ReadProfileEntry(file);
+            QCOMPARE(after.Boxes.size(), before.Boxes.size());
+            int moved = 0;
+            for (std::size_t i = 0; i < before.Boxes.size(); ++i) {
+                const OmrBox &a = before.Boxes[i], &b = after.Boxes[i];
+                if (a.L != b.L || a.T != b.T || a.R != b.R || a.B != b.B) ++moved;
+            }
+            QVERIFY2(moved == 0, (name + ": " + std::to_string(moved) + " of " + std::to_string(before.Boxes.size()) +
+                                  " boxes moved").c_str());
+            QCOMPARE(after.Boxes[0].Name, std::string("First box"));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 // and the layout. With TALLYFOX_SCREENSHOT_DIR set, the window is grabbed at each stage.
 #include <QAction>
 #include <QCheckBox>
+#include <QSplitter>
 #include <QTest>
 
 #include <cstdlib>
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(!b.OpenProfile.Modified);
         QCOMPARE(b.ImgThumbnail1.Count(), 1);
         QCOMPARE(f.window->Thumbnails()->count(), 1);
-        QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Profile 1 of 1"));
+        QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Survey"));
 
         f.New("Intake", 8);
         f.window->MainToolbar()->Action("Save")->trigger();
@@ -184,14 +185,15 @@ private slots:
         Fixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QRect panes = f.window->Panes()->geometry();
         const QRect strip = f.window->Thumbnails()->geometry();
-        const QRect view = f.window->View()->geometry();
         QVERIFY(strip.height() > 300);
-        QVERIFY(view.left() > strip.right());
-        f.window->resize(600, 120);
+        QVERIFY(f.window->View()->mapTo(f.window.get(), QPoint(0, 0)).x() >
+                f.window->Thumbnails()->mapTo(f.window.get(), QPoint(strip.width(), 0)).x());
+        f.window->resize(600, 80);
         QCoreApplication::processEvents();
-        QCOMPARE(f.window->Thumbnails()->geometry(), strip);  // its height would be negative
-        QVERIFY(f.window->ActiveCheck()->geometry().isValid());
+        QCOMPARE(f.window->Panes()->geometry(), panes);  // its height would be negative
+        QCOMPARE(f.window->MainToolbar()->width(), f.window->centralWidget()->width());
     }
 };
 

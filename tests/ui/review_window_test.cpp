@@ -77,7 +77,8 @@ private slots:
         QVERIFY(!f.window->ProfileSelector()->isEnabled());
         QVERIFY(!f.window->Thumbnails()->isVisible());
         QVERIFY(!f.window->ActiveCheck()->isVisible());
-        QCOMPARE(list->geometry(), f.window->Thumbnails()->geometry());
+        QCOMPARE(list->parentWidget(), f.window->Thumbnails()->parentWidget());  // the left pane
+        QVERIFY(list->width() >= f.window->Thumbnails()->width());
         QCOMPARE(f.window->ProfileSelector()->geometry().left(), list->geometry().left());
         QCOMPARE(f.window->ProfileSelector()->width(), list->width());
         QCOMPARE(f.window->ProfileSelector()->geometry().top(), f.window->ActiveCheck()->geometry().top());

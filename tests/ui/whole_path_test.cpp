@@ -108,7 +108,7 @@ private slots:
         f.Trigger("Save");
         QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
         QCOMPARE(strip->count(), 1);
-        QCOMPARE(strip->item(0)->text(), QString("Profile 1 of 1"));
+        QCOMPARE(strip->item(0)->text(), QString("survey"));
         QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(0)).center());
         QCOMPARE(f.Panel("Message"), QString("Profile [survey], Image [survey.tif]"));
         QVERIFY(active->isEnabled());
