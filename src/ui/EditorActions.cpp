@@ -44,10 +44,15 @@ EditorActions::EditorActions(QMainWindow& window, Workbench& bench, ImageView& v
     bench_.BoxEdits.onChanged = [this] { UpdateActions(); };
     UpdateActions();
 
-    // Delete on the image or the box list is the editor's Delete tool, where a box is selected.
+    // Delete on the image or the box list is the editor's Delete tool, where a box is selected. The
+    // image keeps the key even with no box selected there, so the window's Delete shortcut never
+    // removes a box the operator does not see selected.
     const auto remove = [this] { guard_([this] { EditorToolClick(bench_, "Delete"); }); };
     HandleDeleteKey(
-        view, [&bench] { return EditorTakesDeleteKey(bench) && bench.ImgEdit1.SelectedGroup().has_value(); }, remove);
+        view, [&bench] { return EditorTakesDeleteKey(bench); },
+        [&bench, remove] {
+            if (bench.ImgEdit1.SelectedGroup()) remove();
+        });
     HandleDeleteKey(
         boxList, [&bench] { return EditorTakesDeleteKey(bench) && bench.lvwSettings.SelectedIndex().has_value(); },
         remove);

@@ -41,7 +41,7 @@ TEST_F(Export, TheFileIsWhatTheCommandPrints) {
     }
     EXPECT_TRUE(prompter.shown.empty());
     ASSERT_TRUE(ExportResultsToFile(bench, ExportSource::Final, ExportFormat::Csv, dir / "final.csv"));
-    EXPECT_EQ(ReadFileText(dir / "final.csv"), "form,image,profile,confidence,reviewed\r\n");
+    EXPECT_EQ(ReadFileText(dir / "final.csv"), "form,image,profile,confidence,reviewed,stack,page\r\n");
 }
 
 TEST_F(Export, UnreadableResultsAreLeftOutAndNamed) {
