@@ -4,17 +4,20 @@
 # make samples - build, write the sample forms into samples/ again
 # make demo  - install what is missing, build, run the sample forms through tallyfox-cli
 # make screenshots - install what is missing, build, take the user guide's pictures (docs/images)
+# make fuzz  - install what is missing, build, run every fuzz target for FUZZ_SECONDS (default 180)
+#              each; crashing inputs are kept in fuzz/crashes/<target>/
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 180
 
-.PHONY: deps configure build run test samples demo screenshots clean
+.PHONY: deps configure build run test samples demo screenshots fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DTALLYFOX_FUZZ_JOBS=$(JOBS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -34,6 +37,14 @@ demo: build
 
 screenshots: build
 	@bash scripts/screenshots.sh "$(BUILD_DIR)/tallyfox-screenshots" docs/images
+
+fuzz: build
+	@test -x $(BUILD_DIR)/fuzz-build/fuzz/fuzz_image || { echo "make fuzz: no fuzz targets were built (they need clang++ with libFuzzer)"; exit 1; }
+	@$(BUILD_DIR)/tallyfox-fuzz-seeds samples $(BUILD_DIR)/fuzz/seeds
+	@status=0; for t in image profile result; do \
+	  bash fuzz/run-fuzzer.sh $(BUILD_DIR)/fuzz-build/fuzz/fuzz_$$t $(BUILD_DIR)/fuzz/seeds/$$t \
+	    $(BUILD_DIR)/fuzz/corpus/$$t fuzz/crashes/fuzz_$$t $(FUZZ_SECONDS) || status=1; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR)

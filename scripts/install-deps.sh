@@ -8,6 +8,7 @@ packages=(
   libfreeimage-dev libtiff-dev libpugixml-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-dev
   xvfb xauth openbox x11-utils fonts-dejavu-core
   libpoppler-cpp-dev libpoppler-private-dev libtiff-tools qpdf
 )

@@ -76,6 +76,37 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path temporary = TemporaryBeside(file);
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(temporary, error))) return temporary;
+    }
+    return TemporaryBeside(file);
+}
+
+void SyncFile(const std::filesystem::path& file) {
+#ifndef _WIN32
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw StorageFailure("Cannot write " + Utf8FromPath(file) + ": " + ErrnoText(error));
+    }
+    ::close(fd);
+#else
+    (void)file;
+#endif
+}
+
+void SyncFolderOf(const std::filesystem::path& file) {
+#ifndef _WIN32
+    SyncFolder(file.parent_path());
+#else
+    (void)file;
+#endif
+}
+
 void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
                         FileSync sync) {
     std::filesystem::path temporary;

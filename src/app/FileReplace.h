@@ -20,4 +20,11 @@ enum class FileSync {
 void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
                         FileSync sync = FileSync::Durable);
 
+// For replacements written by other means (a multi-page TIFF built with libtiff): a new name
+// beside `file` that no other file has yet ("<name>.<random>.tmp"), and the syncs made before
+// and after the rename. SyncFile throws StorageFailure when the file cannot be flushed.
+std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file);
+void SyncFile(const std::filesystem::path& file);
+void SyncFolderOf(const std::filesystem::path& file);
+
 }  // namespace tallyfox

@@ -3,13 +3,14 @@
 // the bitmap is brought to the one-bit rule and saved with Group 4 compression. An image that is
 // missing, cannot be decoded, or is of another kind gets the placeholder page instead. Page 1 is a
 // byte copy of the first prepared page, every further page is appended through ImgAdmin1; the file
-// is assembled as "Tallyfox_Profiles.tif.building" in Profiles and renamed over the old one.
+// is assembled under a temporary name of its own in Profiles, synced, and renamed over the old one.
 #include "profiles/Thumbnails.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "app/Failure.h"
+#include "app/FileReplace.h"
 #include "app/Paths.h"
 #include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
@@ -123,15 +124,16 @@ void RefreshThumbnails(Workbench& bench) {
     if (bench.Profiles.empty()) return;
 
     const std::filesystem::path file = bench.folders.Profiles / kThumbnailFileName;
-    std::filesystem::path building = file;
-    building += ".building";
+    const std::filesystem::path building = UniqueTemporaryBeside(file);
     try {
         const std::filesystem::path first = PreparePage(bench, bench.Profiles[0]);
         std::filesystem::copy_file(first, building, std::filesystem::copy_options::overwrite_existing);
         bench.ImgAdmin1.SetImage(building);
         for (std::size_t i = 1; i < bench.Profiles.size(); ++i)
             bench.ImgAdmin1.AppendPages(PreparePage(bench, bench.Profiles[i]), 1, 1);
+        SyncFile(building);
         std::filesystem::rename(building, file);
+        SyncFolderOf(file);
     } catch (const std::filesystem::filesystem_error& error) {
         std::error_code ignored;
         std::filesystem::remove(building, ignored);

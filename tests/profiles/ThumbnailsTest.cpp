@@ -62,7 +62,8 @@ TEST_F(Strip, ThreeProfilesGiveThreePagesInListOrder) {
     EXPECT_EQ(bench.ImgThumbnail1.Caption(2), "B");  // each thumbnail is captioned with its profile's name
     bench.ImgThumbnail1.SetNames({});
     EXPECT_EQ(bench.ImgThumbnail1.Caption(2), "Profile 2 of 3");
-    EXPECT_FALSE(std::filesystem::exists(bench.folders.Profiles / "Tallyfox_Profiles.tif.building"));
+    for (const auto& entry : std::filesystem::directory_iterator(bench.folders.Profiles))  // no temporary file left
+        EXPECT_TRUE(entry.path().extension() == ".Tfp" || entry.path().filename() == "Tallyfox_Profiles.tif") << entry.path();
     EXPECT_TRUE(prompter.shown.empty());
 }
 
