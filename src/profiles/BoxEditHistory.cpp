@@ -29,7 +29,9 @@ int ChangedSlot(const BoxTableState& a, const BoxTableState& b) {
         const OmrBox& y = s < b.Boxes.size() ? b.Boxes[s] : none;
         if (!SamePlace(x, y)) return static_cast<int>(s);
     }
-    for (const auto& [key, text] : a.Items) {
+    for (const auto& entry : a.Items) {
+        const std::string& key = entry.first;
+        const auto& text = entry.second;
         const auto other = std::find_if(b.Items.begin(), b.Items.end(), [&](const auto& item) { return item.first == key; });
         if (other == b.Items.end() || other->second != text)
             return key.rfind("OMR", 0) == 0 ? static_cast<int>(ReadLeadingNumber(key.substr(3))) : 0;
