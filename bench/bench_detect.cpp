@@ -1,56 +1,29 @@
 // Box detection against the plain FreeImage decode of the same page: generated A4 blank forms at
-// 300 dpi (250 boxes) and 200 dpi (120 boxes) written as Group 4 TIFFs, then timed as a bare
-// FreeImage_Load/Unload, as the detection steps on a filled page, and as the whole GetBoxes. The
-// GetBoxes runs also report their time as a ratio to the decode time measured in the same run, and
-// the peak of the memory allocated during one GetBoxes, per page pixel: every C++ allocation is
-// counted through the replaced operator new, and FreeImage's bitmap (one bit per pixel plus its
-// header) is added from its pitch.
+// 300 dpi (250 boxes) and 200 dpi (120 boxes) written as Group 4 TIFFs, and the 300 dpi form also
+// as an 8-bit greyscale PNG. Each file is timed as a bare FreeImage_Load/Unload, and as the whole
+// New path: `tallyfox-cli new-profile --force` through its own entry (RunCli: settings file,
+// workbench, the blank form read and prepared, detection, the profile file and its log line), on
+// cold memory (what the allocator kept from the previous run is given back to the system first).
+// BM_DetectionSteps times the eleven steps alone on a filled page. At the end each New is printed
+// over the decode of the same file, median over median; the counter peak_B_per_px is the resident
+// memory one New adds at its peak, per page pixel.
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
+#include <cstdio>
+#include <fstream>
 #include <map>
-#include <new>
+#include <sstream>
 #include <string>
 
-#include "app/Workbench.h"
+#include "BenchReport.h"
+#include "cli/Cli.h"
 #include "detect/GetBoxes.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
-#include "support/FixedClock.h"
 #include "support/FormGenerator.h"
-#include "support/MemoryStore.h"
-#include "support/ScriptedPrompter.h"
+#include "support/ImageFiles.h"
 #include "support/TempDir.h"
-
-namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-}  // namespace
-
-// Allocation accounting: each block carries its size in a 16-byte header.
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size + 16);
-    if (!block) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const long long live = liveBytes += static_cast<long long>(size);
-    long long peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return static_cast<char*>(block) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    void* block = static_cast<char*>(p) - 16;
-    liveBytes -= static_cast<long long>(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -58,7 +31,8 @@ using namespace tallyfox;
 
 struct Sample {
     test::GeneratedForm form;
-    std::filesystem::path file;
+    std::filesystem::path file;  // Group 4 TIFF
+    std::filesystem::path png;   // 8-bit greyscale PNG of the same page
 };
 
 test::TempDir& Folder() {
@@ -81,42 +55,21 @@ const Sample& SampleFor(int dpi) {
     Sample s;
     s.form = test::GenerateBlankForm(o);
     s.file = Folder() / ("form" + std::to_string(dpi) + ".tif");
+    s.png = Folder() / ("form" + std::to_string(dpi) + ".png");
     test::WriteGroup4Tiff(s.form, s.file, dpi);
+    test::WriteImage(test::PictureOfPage(test::PageFromForm(s.form)), s.png, test::ImageFormat::Png8, {.dpi = dpi});
     return samples.emplace(dpi, std::move(s)).first->second;
 }
 
-double DecodeSeconds(const std::filesystem::path& file) {
-    double best = 1e9;
-    for (int i = 0; i < 7; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        FIBITMAP* dib = FreeImage_Load(FIF_TIFF, file.string().c_str(), 0);
-        FreeImage_Unload(dib);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+const std::filesystem::path& FileOf(const Sample& s, bool png) { return png ? s.png : s.file; }
 
-struct BenchState {
-    test::ScriptedPrompter prompter;
-    test::FixedClock clock;
-    test::MemoryStore store;
-    Workbench bench{prompter, clock, store};
-    explicit BenchState(const Sample& s) {
-        std::filesystem::create_directories(Folder() / "Log");
-        bench.folders.Temp = Folder() / "";
-        bench.folders.Log = Folder() / "Log" / "";
-        bench.log.SetFolder(bench.folders.Log);
-        bench.BoxSpanLimitX = 44;
-        bench.BoxSpanLimitY = 40;
-        bench.CurrentImagePath = s.file.string();
-        bench.ImgAdmin2.SetImage(s.file);
-    }
-};
-
+// Decode/<dpi>/<png>: the plain decode of the file New reads.
 void BM_Decode(benchmark::State& st) {
-    const Sample& s = SampleFor(static_cast<int>(st.range(0)));
+    const bool png = st.range(1) != 0;
+    const std::filesystem::path& file = FileOf(SampleFor(static_cast<int>(st.range(0))), png);
     for (auto _ : st) {
-        FIBITMAP* dib = FreeImage_Load(FIF_TIFF, s.file.string().c_str(), 0);
+        FIBITMAP* dib = FreeImage_Load(png ? FIF_PNG : FIF_TIFF, file.c_str(), 0);
+        if (!dib) st.SkipWithError("decode failed");
         benchmark::DoNotOptimize(dib);
         FreeImage_Unload(dib);
     }
@@ -138,45 +91,73 @@ void BM_DetectionSteps(benchmark::State& st) {
     st.counters["expected"] = static_cast<double>(s.form.expected.size());
 }
 
-void BM_GetBoxes(benchmark::State& st) {
-    const Sample& s = SampleFor(static_cast<int>(st.range(0)));
-    BenchState b(s);
-    const double decode = DecodeSeconds(s.file);
-    // Peak memory of one run over what was allocated before it; the page's matrices are emptied
-    // first so that the run allocates them as a first detection does.
-    b.bench.page.InkMatrix = {};
-    b.bench.page.WorkMatrix = {};
-    b.bench.detection = DetectionState{};
-    const long long before = liveBytes.load();
-    peakBytes = before;
-    GetBoxes(b.bench, "Bench.Tfp");
-    const double bitmapBytes = static_cast<double>((s.form.width + 31) / 32 * 4) * s.form.height;
-    const double peak = static_cast<double>(peakBytes.load() - before) + bitmapBytes;
-    double total = 0;
+// New/<dpi>/<png>: the whole New path of tallyfox-cli new-profile on that file.
+void BM_New(benchmark::State& st) {
+    const int dpi = static_cast<int>(st.range(0));
+    const Sample& s = SampleFor(dpi);
+    const std::filesystem::path& file = FileOf(s, st.range(1) != 0);
+    const std::filesystem::path work = Folder() / "work";
+    const std::filesystem::path settings = Folder() / "settings.ini";
+    std::ofstream(settings).flush();
+    std::filesystem::create_directories(work);
+    const std::vector<std::string> args{"--settings", settings.string(), "new-profile", "--workdir", work.string(),
+                                        "--name", "Bench", "--force", file.string()};
+    double peak = 0;
+    std::string boxes;
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(GetBoxes(b.bench, "Bench.Tfp"));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        st.PauseTiming();
+        bench::PeakMemory memory;
+        memory.Start();
+        std::ostringstream out, err;
+        st.ResumeTiming();
+        const int status = RunCli(args, out, err);
+        st.PauseTiming();
+        peak = std::max(peak, memory.Added());
+        if (status != 0) {
+            st.SkipWithError(("new-profile failed: " + err.str()).c_str());
+            break;
+        }
+        boxes = out.str();
+        st.ResumeTiming();
     }
-    const double pixels = static_cast<double>(s.form.width) * s.form.height;
-    st.counters["decode_ms"] = decode * 1e3;
-    st.counters["ratio_to_decode"] = total / static_cast<double>(st.iterations()) / decode;
-    st.counters["peak_bytes_per_pixel"] = peak / pixels;
-    st.counters["boxes"] = b.bench.detection.LabelCount;
+    st.counters["boxes"] = std::atof(boxes.c_str());
     st.counters["expected"] = static_cast<double>(s.form.expected.size());
+    st.counters["peak_B_per_px"] = peak / (static_cast<double>(s.form.width) * s.form.height);
 }
 
-BENCHMARK(BM_Decode)->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectionSteps)->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetBoxes)->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->ArgNames({"dpi", "png"})->Args({300, 0})->Args({200, 0})->Args({300, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectionSteps)->ArgName("dpi")->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_New)
+    ->ArgNames({"dpi", "png"})
+    ->Args({300, 0})
+    ->Args({200, 0})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
+    std::printf("\nthe whole New path over the decode of the same file, median over median:\n");
+    for (const char* file : {"dpi:300/png:0", "dpi:200/png:0", "dpi:300/png:1"}) {
+        const auto decode = times.find(std::string("BM_Decode/") + file);
+        const auto make = times.find(std::string("BM_New/") + file + "/iterations:5/real_time");
+        if (decode == times.end() || make == times.end() || decode->second.real <= 0) continue;
+        std::printf("New %-14s %6.2f x decode (%.1f ms over %.1f ms)\n", file, make->second.real / decode->second.real,
+                    make->second.real, decode->second.real);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tallyfox::InstallFreeImageHandlers();
     tallyfox::InstallTiffHandlers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<std::string> storage;
+    std::vector<char*> args = tallyfox::bench::WithRepetitions(argc, argv, 5, storage);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    tallyfox::bench::MedianReporter reporter(PrintRatios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

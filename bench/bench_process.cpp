@@ -1,143 +1,250 @@
-// The batch run against the plain FreeImage decode of the same pages: 50 generated filled A4 forms
-// at 200 dpi (Group 4) from three blank forms with about 40, 120 and 250 boxes, all three profiles
-// active. Both figures are per page, so the ratio is read straight off the two lines.
+// The whole batch command against the plain FreeImage decode of the same pages. The pages are a
+// mixed set as an office scans them: 240 answer sheets (Group 4 TIFF, 200 dpi, some rescanned at
+// 300 dpi) drawn from 20 form layouts, each turned, scaled and shifted a little, speckled and with
+// broken lines, a few upside down, with marks of several kinds; among them pages of text and forms
+// of layouts no profile has. Two working folders hold the same pages: one with 3 active profiles
+// (the pages of the other 17 layouts are foreign there) and one with all 20.
 //
-//   bench_process                         the two benchmarks
-//   bench_process --prepare=DIR           only writes DIR/blanks/*.tif and DIR/filled/*.tif, for
-//                                         timing tallyfox-cli new-profile / process --jobs N
+// Each run copies the pages into ProcessIn and gives back the memory the allocator kept (not
+// timed), and then times `tallyfox-cli process`
+// through its own entry (RunCli: settings file, workbench, profile list, blank forms, batch run,
+// result files, moves, logs), with 1 and with 8 jobs. The time is wall time and the CPU time of
+// the whole process, every thread counted. At the end each batch's median is printed over the
+// median decode of the same pages, with the efficiency of 8 jobs (1-job time / (8 x 8-job time)),
+// and the counter peak_B_per_px_job is the resident memory the run added at its peak, per page
+// pixel and job. Everything is made in a private temporary folder, removed at the end.
+//
+//   bench_process [--pages=N] [benchmark flags]   the benchmarks (default 240 pages, 3 repetitions)
+//   bench_process --prepare=DIR [--pages=N]       only writes the two working folders, the pages
+//                                                 and a settings file into DIR, for timing the
+//                                                 command itself
 #include <benchmark/benchmark.h>
 
 #include <FreeImage.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
-#include "app/Prompter.h"
-#include "app/SettingsStore.h"
-#include "app/Workbench.h"
-#include "app/WorkFolders.h"
+#include "BenchReport.h"
+#include "cli/Cli.h"
 #include "imaging/FreeImageLibrary.h"
-#include "recognition/Process.h"
+#include "profiles/BoxListText.h"
+#include "profiles/ProfileFile.h"
 #include "support/FilledForms.h"
-#include "support/FixedClock.h"
-#include "support/MemoryStore.h"
-#include "support/ScriptedPrompter.h"
+#include "support/ImageFiles.h"
+#include "support/ScanConditions.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tallyfox;
 
-constexpr int kPages = 50;
+constexpr int kLayouts = 20;
+constexpr int kDpi = 200;
+int pageCount = 240;
 
 struct Batch {
     fs::path root;
-    std::vector<test::GeneratedForm> blanks;
-    std::vector<Profile> profiles;
-    std::vector<fs::path> pages;  // the filled forms, kept outside the working folder
+    fs::path pages;     // the filled pages, kept outside the working folders
+    fs::path settings;  // an empty settings file: the defaults, nothing of the user's
+    std::vector<fs::path> files;
+    long long pixels = 0;  // of all pages
+    fs::path Work(int profiles) const { return root / ("work" + std::to_string(profiles)); }
 };
+
+void WriteSheet(const test::Sheet& sheet, const fs::path& file) {
+    test::WriteImage(test::PictureOfPage(test::PageOfSheet(sheet)), file, test::ImageFormat::Tif, {.dpi = sheet.dpi});
+}
+
+void WriteProfile(const test::Sheet& blank, const std::string& name, const fs::path& image, const fs::path& folder) {
+    const Profile profile = test::ProfileOfSheet(blank, name);
+    std::vector<BoxListItem> items;
+    for (size_t k = 0; k < profile.Boxes.size(); ++k) {
+        const OmrBox& b = profile.Boxes[k];
+        items.push_back({static_cast<int16_t>(k + 1), b.L, b.T, b.R, b.B, b.Name});
+    }
+    ProfileDocument document = ProfileDocument::Create({name, image.string(), kDpi, kDpi, true});
+    document.AppendBoxList(BuildBoxListText(static_cast<int16_t>(items.size()), items));
+    WriteProfileFile(document, folder / (name + ".Tfp"));
+}
+
+// Page i of the mixed set: which sheet and how it is scanned.
+test::Sheet SheetOfPage(int i, const std::vector<test::Sheet>& blanks) {
+    const unsigned seed = 1000u + static_cast<unsigned>(i);
+    const test::ScanMark kinds[] = {test::ScanMark::Cross, test::ScanMark::ThinTick, test::ScanMark::SmallCross,
+                                    test::ScanMark::FaintFill, test::ScanMark::Solid};
+    const int kind = i % 12;
+    if (kind == 10) return test::TextSheet({.dpi = kDpi, .layoutSeed = seed});
+    const test::Sheet& blank = kind == 11   ? blanks[kLayouts + i % 2]       // a form no profile has
+                               : kind >= 8  ? blanks[3 + i % (kLayouts - 3)]  // foreign to the 3 profiles
+                                            : blanks[i % 3];
+    return test::MarkSheet(blank, test::MarkPattern(blank.boxes.size(), seed, 0.35), kinds[i % 5], seed);
+}
+
+test::ScanOptions ScanOfPage(int i) {
+    test::ScanOptions scan;
+    scan.rotateDegrees = ((i * 7) % 21 - 10) / 10.0;  // -1 .. 1 degree
+    scan.scale = 1 + ((i * 5) % 9 - 4) / 400.0;       // 99 % .. 101 %
+    scan.right = (i * 13) % 41 - 20;
+    scan.down = (i * 17) % 31 - 15;
+    scan.speckle = 0.0008;
+    scan.breaks = 0.04;
+    scan.dpi = i % 8 == 5 ? 300 : 0;
+    scan.upsideDown = i % 24 == 7;
+    scan.seed = 7u + static_cast<unsigned>(i);
+    return scan;
+}
 
 Batch MakeBatch(const fs::path& root) {
     Batch batch;
     batch.root = root;
-    fs::create_directories(root / "blanks");
-    fs::create_directories(root / "filled");
-    const int boxes[] = {40, 120, 250};
-    for (int f = 0; f < 3; ++f) {
-        test::FormOptions options;
-        options.width = 1654;  // A4 at 200 dpi
-        options.height = 2339;
-        options.dpi = 200;
-        options.boxes = boxes[f];
-        options.seed = 7 + f;
-        options.innerSize = 18 + 2 * f;
-        options.table = f != 0;
-        batch.blanks.push_back(test::GenerateBlankForm(options));
-        batch.profiles.push_back(test::ProfileFromForm(batch.blanks.back(), "Form" + std::to_string(f + 1), 200));
-        test::WriteGroup4Tiff(batch.blanks.back(), root / "blanks" / ("Form" + std::to_string(f + 1) + ".tif"), 200);
+    batch.pages = root / "pages";
+    batch.settings = root / "settings.ini";
+    fs::create_directories(batch.pages);
+    std::ofstream(batch.settings).flush();
+    std::vector<test::Sheet> blanks;
+    for (int f = 0; f < kLayouts + 2; ++f)
+        blanks.push_back(test::BlankSheet({.dpi = kDpi, .lettersInside = f % 3 == 2, .layoutSeed = 1u + static_cast<unsigned>(f)}));
+    for (const int profiles : {3, kLayouts}) {
+        const fs::path work = batch.Work(profiles);
+        for (const char* sub : {"ProfileImages", "Profiles", "ProcessIn", "ProcessOut"}) fs::create_directories(work / sub);
+        for (int f = 0; f < profiles; ++f) {
+            const std::string name = "Form" + std::to_string(f + 1);
+            const fs::path image = work / "ProfileImages" / (name + ".tif");
+            WriteSheet(blanks[f], image);
+            WriteProfile(blanks[f], name, image, work / "Profiles");
+        }
     }
-    for (int i = 0; i < kPages; ++i) {
-        const test::GeneratedForm& blank = batch.blanks[i % 3];
-        const auto marks = test::MarkPattern(blank.expected.size(), 100 + i);
-        const fs::path page = root / "filled" / ("page" + std::to_string(1000 + i) + ".tif");
-        test::WriteGroup4Tiff(test::FillForm(blank, marks, test::MarkStyle::Cross, i % 7 - 3, i % 5 - 2), page, 200);
-        batch.pages.push_back(page);
+    for (int i = 0; i < pageCount; ++i) {
+        const PageBitmap page = test::ScanSheet(SheetOfPage(i, blanks), ScanOfPage(i));
+        const fs::path file = batch.pages / ("page" + std::to_string(1000 + i) + ".tif");
+        test::WriteImage(test::PictureOfPage(page), file, test::ImageFormat::Tif, {.dpi = page.ImageDpiX});
+        batch.files.push_back(file);
+        batch.pixels += static_cast<long long>(page.PageWidth) * page.PageHeight;
     }
     return batch;
 }
 
-Batch& SharedBatch() {
-    static Batch batch = [] {
-        InitialiseFreeImage();
-        const fs::path root = fs::temp_directory_path() / "tallyfox-bench-process";
-        fs::remove_all(root);
-        return MakeBatch(root);
-    }();
-    return batch;
+struct SharedBatch {
+    test::TempDir dir;
+    Batch batch = MakeBatch(dir.path());
+};
+
+Batch& TheBatch() {
+    static SharedBatch shared;
+    return shared.batch;
 }
 
-void BM_FreeImageDecodePerPage(benchmark::State& state) {
-    Batch& batch = SharedBatch();
+void BM_Decode(benchmark::State& state) {
+    const Batch& batch = TheBatch();
     for (auto _ : state) {
-        for (const fs::path& page : batch.pages) {
-            FIBITMAP* dib = FreeImage_Load(FIF_TIFF, page.string().c_str(), 0);
+        for (const fs::path& page : batch.files) {
+            FIBITMAP* dib = FreeImage_Load(FIF_TIFF, page.c_str(), 0);
+            if (!dib) state.SkipWithError("decode failed");
             benchmark::DoNotOptimize(dib);
             FreeImage_Unload(dib);
         }
     }
-    state.SetItemsProcessed(state.iterations() * kPages);
-    state.counters["s_per_page"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kPages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pages"] = static_cast<double>(batch.files.size());
 }
 
-void BM_BatchRunPerPage(benchmark::State& state) {
-    Batch& batch = SharedBatch();
-    const fs::path work = batch.root / "work";
-    test::ScriptedPrompter prompter;
-    test::FixedClock clock;
-    test::MemoryStore store;
-    Workbench bench(prompter, clock, store);
-    fs::create_directories(work);
-    CreateWorkFolders(work.string(), prompter);
-    bench.folders = FormWorkFolders(work.string());
-    bench.log.SetFolder(bench.folders.Log);
-    bench.settings.FillThreshold = 8;
-    bench.Profiles = batch.profiles;
-    bench.ActiveCount = 3;
+void BM_Batch(benchmark::State& state) {
+    const Batch& batch = TheBatch();
+    const int profiles = static_cast<int>(state.range(0));
+    const int jobs = static_cast<int>(state.range(1));
+    const fs::path work = batch.Work(profiles);
+    const std::vector<std::string> args{"--settings", batch.settings.string(), "process", "--workdir", work.string(),
+                                        "--jobs", std::to_string(jobs)};
+    double peak = 0;
+    long long classified = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(bench.folders.ProcessOut);
-        fs::create_directories(bench.folders.ProcessOut);
-        for (const fs::path& page : batch.pages) fs::copy_file(page, bench.folders.ProcessIn / page.filename());
+        fs::remove_all(work / "ProcessOut");
+        fs::create_directories(work / "ProcessOut");
+        for (const fs::path& page : batch.files) fs::copy_file(page, work / "ProcessIn" / page.filename());
+        bench::PeakMemory memory;
+        memory.Start();
+        std::ostringstream out, err;
         state.ResumeTiming();
-        Process(bench, {.Jobs = static_cast<int>(state.range(0))});
+        const int status = RunCli(args, out, err);
+        state.PauseTiming();
+        peak = std::max(peak, memory.Added());
+        if (status != 0) {
+            state.SkipWithError(("process failed: " + err.str()).c_str());
+            break;
+        }
+        classified = 0;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\tunclassified\t") == std::string::npos) ++classified;
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kPages);
-    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(state.iterations() * kPages),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["classified"] = static_cast<double>(classified);
+    state.counters["peak_B_per_px_job"] = peak / (static_cast<double>(batch.pixels) / batch.files.size()) / jobs;
 }
 
-BENCHMARK(BM_FreeImageDecodePerPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchRunPerPage)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+BENCHMARK(BM_Batch)
+    ->ArgNames({"profiles", "jobs"})
+    ->ArgsProduct({{3, kLayouts}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
+
+void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
+    const auto decode = times.find("BM_Decode/iterations:1/process_time/real_time");
+    if (decode == times.end() || decode->second.real <= 0) return;
+    std::printf("\nmedians over the median decode of the same %d pages (%.1f ms a page):\n", pageCount,
+                decode->second.real / pageCount);
+    for (const int profiles : {3, kLayouts}) {
+        double one = 0;
+        for (const int jobs : {1, 8}) {
+            const std::string name = "BM_Batch/profiles:" + std::to_string(profiles) + "/jobs:" + std::to_string(jobs) +
+                                     "/iterations:1/process_time/real_time";
+            const auto run = times.find(name);
+            if (run == times.end()) continue;
+            std::printf("batch, %2d profiles, %d job%s: wall %5.2f x decode, CPU %5.2f x decode", profiles, jobs,
+                        jobs == 1 ? " " : "s", run->second.real / decode->second.real, run->second.cpu / decode->second.real);
+            if (jobs == 1) one = run->second.real;
+            if (jobs > 1 && one > 0) std::printf(", efficiency %.2f", one / (jobs * run->second.real));
+            std::printf("\n");
+        }
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string prepare;
+    std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--prepare=", 10) == 0) {
-            InitialiseFreeImage();
-            const fs::path root = argv[i] + 10;
-            const Batch batch = MakeBatch(root);
-            std::cout << "blank forms in " << (root / "blanks").string() << " (boxes";
-            for (const auto& p : batch.profiles) std::cout << ' ' << p.Boxes.size();
-            std::cout << "), " << batch.pages.size() << " filled forms in " << (root / "filled").string() << '\n';
-            return 0;
-        }
+        if (std::strncmp(argv[i], "--prepare=", 10) == 0) prepare = argv[i] + 10;
+        else if (std::strncmp(argv[i], "--pages=", 8) == 0) pageCount = std::max(1, std::atoi(argv[i] + 8));
+        else rest.push_back(argv[i]);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    InitialiseFreeImage();
+    if (!prepare.empty()) {
+        const Batch batch = MakeBatch(prepare);
+        std::cout << batch.files.size() << " pages in " << batch.pages.string() << "; working folders "
+                  << batch.Work(3).string() << " (3 profiles) and " << batch.Work(kLayouts).string() << " ("
+                  << kLayouts << " profiles); settings file " << batch.settings.string() << '\n';
+        return 0;
+    }
+    std::vector<std::string> storage;
+    std::vector<char*> args = bench::WithRepetitions(static_cast<int>(rest.size()), rest.data(), 3, storage);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    bench::MedianReporter reporter(PrintRatios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -13,9 +13,9 @@
 #include <iostream>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 
+#include "BenchReport.h"
 #include "app/Workbench.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
@@ -76,24 +76,14 @@ struct Reader {
     }
 };
 
-long ProcStatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-    return -1;
-}
-
 // Bytes per page pixel that one fresh read adds at its peak, or -1 where it cannot be measured.
 double PeakBytesPerPixel(const std::filesystem::path& file) {
     Reader reader;
-    const long before = ProcStatusKb("VmRSS");
-    std::ofstream clear("/proc/self/clear_refs");
-    if (before < 0 || !(clear << "5" << std::flush)) return -1;
+    bench::PeakMemory memory;
+    memory.Start();
     if (!ReadImageFile(reader.bench, file)) return -1;
-    const long peak = ProcStatusKb("VmHWM");
-    return (peak - before) * 1024.0 / (double(kWidth) * kHeight);
+    const double added = memory.Added();
+    return added < 0 ? -1 : added / (double(kWidth) * kHeight);
 }
 
 void PlainDecode(benchmark::State& state, const std::filesystem::path& file, FREE_IMAGE_FORMAT format) {
@@ -112,34 +102,15 @@ void WholeRead(benchmark::State& state, const std::filesystem::path& file) {
     state.counters["peak_B_per_px"] = PeakBytesPerPixel(file);
 }
 
-// Prints the usual table, then each ReadImageFile time over the plain decode of the same file.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median is used, else the one run.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.str())))
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (median) medians_.insert(run.run_name.str());
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each ReadImageFile time over the plain decode of the same file.
+void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
+    for (const char* kind : {"G4Tiff", "Png8"}) {
+        const auto decode = times.find(std::string("FreeImageLoad/") + kind);
+        const auto read = times.find(std::string("ReadImageFile/") + kind);
+        if (decode != times.end() && read != times.end())
+            std::printf("ratio ReadImageFile/FreeImageLoad %-6s %.2f\n", kind, read->second.real / decode->second.real);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* kind : {"G4Tiff", "Png8"}) {
-            const auto decode = times_.find(std::string("FreeImageLoad/") + kind);
-            const auto read = times_.find(std::string("ReadImageFile/") + kind);
-            if (decode != times_.end() && read != times_.end())
-                std::printf("ratio ReadImageFile/FreeImageLoad %-6s %.2f\n", kind, read->second / decode->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::set<std::string> medians_;
-};
+}
 
 }  // namespace
 }  // namespace tallyfox
@@ -156,7 +127,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ReadImageFile/Png8", [](benchmark::State& s) { WholeRead(s, TheFiles().png); })
         ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    bench::MedianReporter reporter(PrintRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
