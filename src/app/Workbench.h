@@ -80,6 +80,9 @@ struct Workbench {
     // Called once per file by the batch run to let the window handle pending events (a Stop click);
     // empty when there is no window.
     std::function<void()> ProcessEvents;
+    // A window renders these controls; false for tallyfox-cli, batch workers and tests without one.
+    // Working copies that exist only for the image view are written only when it is set.
+    bool WindowShown = false;
 
     bool ReviewMode = false;
     bool RunInProgress = false;

@@ -2,7 +2,8 @@
 // bitmap whose bit 1 is a dark pixel and whose palette says so. A TIFF with an accepted compression
 // is shown from its own file (the view honours its photometric tag); any other input is shown
 // from a min-is-white Group 4 copy in the Temp folder ("temp.tif" for a TIFF, "temp2.tif" for the
-// other kinds), which decodes to the same ink as the bitmap in memory. The ink matrix is only
+// other kinds), which decodes to the same ink as the bitmap in memory. The copy is only made when
+// a window will show the page: a headless run, a batch worker and tallyfox-cli never write it. The ink matrix is only
 // rebuilt once the page has passed every check, so a refused or failed read leaves the previous
 // page's matrix and sizes as they were.
 #include "imaging/ReadImageFile.h"
@@ -46,7 +47,7 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     if (kind == ImageKind::Tif) {
         bench.ImgAdmin2.SetImage(file);
         NormaliseOneBit(bitmap);
-        if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) || !IsOneBit(bitmap)) return file;
+        if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) || !IsOneBit(bitmap) || !ViewShowsPage(bench)) return file;
         const std::filesystem::path copy = bench.folders.Temp / "temp.tif";
         SaveGroup4Tiff(bitmap, copy);
         return copy;
@@ -60,7 +61,7 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     NormaliseOneBit(bitmap);
     // A page that is still not one bit is refused by the checks that follow; the view shows it as
     // it is rather than a copy that cannot be made.
-    if (!IsOneBit(bitmap)) return file;
+    if (!IsOneBit(bitmap) || !ViewShowsPage(bench)) return file;
     const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
     SaveGroup4Tiff(bitmap, copy);
     return copy;
@@ -74,6 +75,10 @@ bool Refuse(Workbench& bench, LogKind log, const std::string& text) {
 }
 
 }  // namespace
+
+bool ViewShowsPage(const Workbench& bench) {
+    return bench.WindowShown && (!bench.RunInProgress || bench.ReviewMode || bench.settings.DisplayDuringProcess);
+}
 
 bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
     const LogKind log = (bench.RunInProgress || bench.ReviewMode) ? LogKind::Process : LogKind::Profile;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading one page image into the page bitmap: the kind by extension, decoding with FreeImage,
-// preparing the bitmap (bit 1 = ink, palette white/black) and the copy the image view shows,
-// checking that the page is a two-colour raster of 16-bit size, and filling the ink matrix.
+// preparing the bitmap (bit 1 = ink, palette white/black) and, when a window shows the page, the
+// copy its image view shows, checking that the page is a two-colour raster of 16-bit size, and filling the ink matrix.
 #include <filesystem>
 
 namespace tallyfox {
@@ -16,5 +16,10 @@ struct Workbench;
 // run a working copy that cannot be stored in Temp is not reported here: the StorageFailure is
 // thrown on to the run, which ends on it and leaves the image in ProcessIn.
 bool ReadImageFile(Workbench& bench, const std::filesystem::path& path);
+
+// Whether a page read now is seen: only a window shows the image view, and during a batch run only
+// with DisplayDuringProcess or in review. The view's working copies of a page ("temp.tif",
+// "temp2.tif" in Temp) are written only then; otherwise the view is pointed at the file itself.
+bool ViewShowsPage(const Workbench& bench);
 
 }  // namespace tallyfox

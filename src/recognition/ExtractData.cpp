@@ -14,6 +14,7 @@
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
+#include "imaging/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/BlankForms.h"
 #include "recognition/ResultFile.h"
@@ -157,7 +158,7 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
     const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
     const ProfileMatch* match =
         static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-    if (turned && bench.page.ImageHandle) {
+    if (turned && bench.page.ImageHandle && ViewShowsPage(bench)) {
         const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
         WriteTurnedCopy(bench.page.ImageHandle, copy);
         bench.ImgEdit1.SetImageFile(copy);

@@ -67,7 +67,7 @@ std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, con
 // table and view (display on), result file, open result document and ReviewMarks. `resultText`,
 // when given, is the file's text already built by ResultTextFor from the same profile, table entry,
 // name and marks; otherwise it is built here. `turned`: the marks were measured on the page turned
-// upside down (bench.page holds that ink); the view then shows a turned copy ("temp2.tif" in Temp).
+// upside down (bench.page holds that ink); a window then shows a turned copy ("temp2.tif" in Temp).
 // Throws Failure; ExtractData reports it.
 void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks,
                      const std::string* resultText = nullptr, bool turned = false);

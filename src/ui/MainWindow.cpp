@@ -70,6 +70,7 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildReviewKeys();
     // The batch run lets the window handle its events once per file; that is where Stop acts.
     bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    bench_.WindowShown = true;
 
 }
 
@@ -100,6 +101,7 @@ MainWindow::~MainWindow() {
     bench_.statusBar.SetOnChanged({});
     bench_.chkActive.SetOnChanged({});
     bench_.ProcessEvents = {};
+    bench_.WindowShown = false;
 }
 
 void MainWindow::BuildMenus() {

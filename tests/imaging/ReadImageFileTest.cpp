@@ -70,6 +70,41 @@ TEST_F(ReadImageFileTest, EveryKindGivesTheSameInkAndTrueCopies) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// The view's copies are written only when a window shows the page; otherwise the view is pointed
+// at the file itself and the ink is the same.
+TEST_F(ReadImageFileTest, ViewCopiesOnlyWhenAWindowShowsThePage) {
+    struct Case {
+        const char* when;
+        bool window, run, display, review, copy;
+    };
+    const Case cases[] = {
+        {"window", true, false, false, false, true},
+        {"window, run showing its pages", true, true, true, false, true},
+        {"window, review", true, true, false, true, true},
+        {"window, run not showing its pages", true, true, false, false, false},
+        {"no window", false, false, false, false, false},
+        {"no window, run with display on", false, true, true, false, false},
+        {"no window, review", false, false, false, true, false},
+    };
+    const InkPicture page = SamplePage();
+    const auto png = Write(page, "grey.png", ImageFormat::Png8);
+    const auto deflate = Write(page, "deflate.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_ADOBE_DEFLATE});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        bench.WindowShown = c.window;
+        bench.RunInProgress = c.run;
+        bench.settings.DisplayDuringProcess = c.display;
+        bench.ReviewMode = c.review;
+        for (const auto& [file, copyName] : {std::pair{png, "temp2.tif"}, std::pair{deflate, "temp.tif"}}) {
+            std::filesystem::remove(Temp(copyName));
+            ASSERT_TRUE(ReadImageFile(bench, file));
+            EXPECT_EQ(PictureOfPage(bench.page), page);
+            EXPECT_EQ(std::filesystem::exists(Temp(copyName)), c.copy) << copyName;
+            EXPECT_EQ(bench.ImgEdit1.ImageFile(), c.copy ? Temp(copyName) : file);
+        }
+    }
+}
+
 TEST_F(ReadImageFileTest, GreyJpegIsWithinCompressionNoise) {
     InkPicture page(200, 120);
     page.Rect(10, 10, 60, 60).Rect(80, 10, 130, 60).Fill(90, 20, 120, 50).Line(0, 100, 199, 100);

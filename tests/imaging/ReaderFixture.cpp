@@ -13,6 +13,8 @@ ReaderFixture::ReaderFixture() {
     bench.folders = FormWorkFolders(dir.str());
     for (auto name : kWorkFolderNames) std::filesystem::create_directory(dir.path() / std::string(name));
     bench.log.SetFolder(bench.folders.Log);
+    // The reader as the window uses it, so that the view's working copies are written.
+    bench.WindowShown = true;
 }
 
 std::string ReaderFixture::LogText(LogKind kind) const {

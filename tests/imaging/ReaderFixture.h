@@ -1,6 +1,6 @@
 #pragma once
 // A work folder with the image reader's state around it: a Workbench with a scripted prompter and
-// a fixed clock and the eight sub-folders.
+// a fixed clock and the eight sub-folders, shown in a window (WindowShown).
 #include <gtest/gtest.h>
 
 #include <filesystem>

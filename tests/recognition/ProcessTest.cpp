@@ -241,7 +241,10 @@ TEST_F(ProcessTest, AResultOrWorkingCopyThatCannotBeStoredEndsTheRunWithTheImage
                     "Process: Cannot write the result file " + (bench.folders.ProcessOut / "a.xml").string() +
                         ": Permission denied. a.tif stays in ProcessIn.");
     }
-    // A PNG page is shown from a working copy in Temp; a folder in its way makes the copy fail.
+    // A PNG page shown in a window during the run is shown from a working copy in Temp; a folder
+    // in its way makes the copy fail.
+    bench.WindowShown = true;
+    bench.settings.DisplayDuringProcess = true;
     test::WriteImage(InkPicture(200, 120), bench.folders.ProcessIn / "0.png", ImageFormat::Png1);
     std::filesystem::create_directories(bench.folders.Temp / "temp2.tif" / "in the way");
     prompter.shown.clear();
