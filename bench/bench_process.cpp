@@ -10,7 +10,8 @@
 // through its own entry (RunCli: settings file, workbench, profile list, blank forms, batch run,
 // result files, moves, logs), with 1 and with 8 jobs. The time is wall time and the CPU time of
 // the whole process, every thread counted. At the end each batch's median is printed over the
-// median decode of the same pages, with the efficiency of 8 jobs (1-job time / (8 x 8-job time)),
+// median decode of the same pages, with the efficiency of 8 jobs (1-job time / (8 x 8-job time))
+// and their CPU time over that of one job,
 // and the counter peak_B_per_px_job is the resident memory the run added at its peak, per page
 // pixel and job. Everything is made in a private temporary folder, removed at the end.
 //
@@ -206,7 +207,7 @@ void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
     std::printf("\nmedians over the median decode of the same %d pages (%.1f ms a page):\n", pageCount,
                 decode->second.real / pageCount);
     for (const int profiles : {3, kLayouts}) {
-        double one = 0;
+        double one = 0, oneCpu = 0;
         for (const int jobs : {1, 8}) {
             const std::string name = "BM_Batch/profiles:" + std::to_string(profiles) + "/jobs:" + std::to_string(jobs) +
                                      "/iterations:1/process_time/real_time";
@@ -214,8 +215,11 @@ void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
             if (run == times.end()) continue;
             std::printf("batch, %2d profiles, %d job%s: wall %5.2f x decode, CPU %5.2f x decode", profiles, jobs,
                         jobs == 1 ? " " : "s", run->second.real / decode->second.real, run->second.cpu / decode->second.real);
-            if (jobs == 1) one = run->second.real;
-            if (jobs > 1 && one > 0) std::printf(", efficiency %.2f", one / (jobs * run->second.real));
+            if (jobs == 1) one = run->second.real, oneCpu = run->second.cpu;
+            // The efficiency on a machine that others share is bounded by the cores they leave
+            // free; the CPU over that of one job is the work the jobs add, whatever the load.
+            if (jobs > 1 && one > 0)
+                std::printf(", efficiency %.2f, CPU %.2f x one job", one / (jobs * run->second.real), run->second.cpu / oneCpu);
             std::printf("\n");
         }
     }

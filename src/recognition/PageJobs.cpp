@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -134,6 +135,9 @@ void PageJobPool::Stop() {
 }
 
 void PageJobPool::Work(const std::filesystem::path& scratch) {
+    // The storage this worker builds its pages' ink matrices in, reused from page to page (it is
+    // overwritten, not cleared, by the next read).
+    std::vector<uint8_t> buffer;
     for (;;) {
         std::size_t file = 0;
         PageBitmap recycled;
@@ -147,9 +151,18 @@ void PageJobPool::Work(const std::filesystem::path& scratch) {
                 returned_.pop_back();
             }
         }
-        std::vector<uint8_t> buffer = std::move(recycled.InkMatrix);
+        if (buffer.empty()) buffer = std::move(recycled.InkMatrix);
         recycled = PageBitmap{};
         PageJob job = ReadAndAnalyse(setup_, scratch, names_[file], std::move(buffer));
+        buffer = {};
+        if (!setup_.keepPages) {
+            // Nobody shows the page: the job goes on with its sizes and analysis only, and the
+            // bitmap is freed here, on the worker.
+            buffer = std::exchange(job.Page.InkMatrix, {});
+            job.Page.WorkMatrix = {};
+            job.Page.ImageHandle.reset();
+            job.Analysis.Turned = PageBitmap{};
+        }
         {
             std::lock_guard lock(mutex_);
             slots_[file % ahead_] = std::move(job);

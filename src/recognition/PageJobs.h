@@ -31,6 +31,10 @@ struct PageJobSetup {
     std::shared_ptr<const std::vector<Profile>> profiles;
     std::shared_ptr<const BlankForms> blanks;  // one per profile (null entries: none), or null
     const Clock* clock = nullptr;
+    // The caller shows each page (the window's display during the run): a job carries its page's
+    // bitmap and ink. Otherwise a job carries the page's sizes, resolution and origin only, and the
+    // worker keeps the ink matrix's storage for its next page.
+    bool keepPages = true;
 };
 
 // What tells a file from one put in its place: device, file number, size and modification time
@@ -45,7 +49,7 @@ FileStamp StampOf(const std::filesystem::path& file);
 struct PageJob {
     bool Read = false;  // false: the page could not be read here; the main thread reads it again
     FileStamp Stamp;    // of the file as it was before the worker read it
-    PageBitmap Page;
+    PageBitmap Page;    // without bitmap and ink matrix unless the setup keeps pages
     PageAnalysis Analysis;
 };
 
@@ -58,10 +62,11 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& s
 
 // A fixed set of worker threads that work through a listing in its order, each with a scratch
 // folder of its own (Temp/job1, job2, ...). A worker takes the next file only while it lies fewer
-// than `ahead` files beyond the last one taken by Take, which bounds the pages held in memory to
+// than `ahead` files beyond the last one taken by Take, which bounds the jobs held in memory to
 // `ahead`, the one in the caller's hands and those given back but not yet reused (at most one per
 // worker); a worker that finishes early goes on with the next file instead of waiting for a slow
-// one before it.
+// one before it. Each worker reuses one ink matrix's storage from page to page: its own when the
+// setup does not keep pages, else one given back.
 class PageJobPool {
 public:
     // Starts min(workers, number of names) threads (at least one). `setup` and `names` must

@@ -142,10 +142,12 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks));
     for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
     setup.clock = &bench.clock;
+    setup.keepPages = bench.settings.DisplayDuringProcess;
     std::unique_ptr<PageJobPool> pool;
-    // As many pages ahead as there are workers: each worker always has a page to go on with, and
-    // the pages in memory stay about one per job (more ahead measured no faster).
-    if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, jobs);
+    // Jobs without their pages are small, so four per worker may wait ahead: a worker goes on past a
+    // slow page (one read upside down, against many profiles) instead of waiting for it to be taken.
+    // Jobs with their pages stay about one per worker.
+    if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, setup.keepPages ? jobs : 4 * jobs);
 
     ProcessOutIndex out(bench.folders.ProcessOut);
     int32_t processed = 0;
@@ -181,7 +183,8 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         try {
             if (job.Read) {
                 bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
-                pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
+                if (setup.keepPages) pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
+                else bench.page = std::move(job.Page);  // the last page's sizes; its pixels stayed with the worker
                 analysis = std::move(job.Analysis);
                 read = true;
             } else if (ReadImageFile(bench, {})) {
