@@ -260,8 +260,7 @@ void OpenNotReadPage(Workbench& bench, const Workbench::ReviewEntry& entry) {
     bench.cboProfiles.SetEnabled(true);
     bench.SuppressProfileSelect = false;
     bench.MainToolbar.SetEnabled("RejectForm", true);
-    bench.statusBar.SetText("Message", "Image [" + image + "] " + kNotRead + ": " + entry.Reason +
-                                           " - choose its profile to read it, or reject it.");
+    bench.statusBar.SetText("Message", "Not read: " + entry.Reason + " - choose a profile to read it, or reject it.");
     bench.statusBar.SetText("ElapsedTime", "");
 }
 

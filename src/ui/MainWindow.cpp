@@ -250,6 +250,13 @@ void MainWindow::ShowKeyboard() {
     keyboard_->activateWindow();
 }
 
+void MainWindow::BringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::ShowPanes() {
     for (QShortcut* key : reviewKeys_) key->setEnabled(bench_.ReviewMode);
     lvwReview_->setVisible(bench_.lvwReviewVisible);

@@ -270,8 +270,8 @@ private slots:
         // Opened: no boxes, only Reject possible, the selector ready to read it.
         ClickRow(list, 2);
         QVERIFY(f.bench.ResultDocument.Empty());
-        QCOMPARE(f.Panel("Message"), QString("Image [note.txt] not read: note.txt: Unrecognized File type - choose its "
-                                             "profile to read it, or reject it."));
+        QCOMPARE(f.Panel("Message"),
+                 QString("Not read: note.txt: Unrecognized File type - choose a profile to read it, or reject it."));
         QVERIFY(f.Action("RejectForm")->isVisible() && f.Action("RejectForm")->isEnabled());
         QVERIFY(!f.Action("Okay")->isEnabled() && !f.Action("AcceptForm")->isEnabled());
         QVERIFY(f.window->ProfileSelector()->isEnabled());
