@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     ClickRow(list, 0);
     g.Trigger("Okay");
     ClickRow(list, row);
-    DoubleClickRow(w->BoxList(), 0);
+    DoubleClickRow(w->BoxList(), g.bench.lvwSettings.IndexOfKey("OMR0"));  // the first box (unsure ones are listed first)
     Shot(w, "review-form.png");
     g.Trigger("Okay");
     Shot(w, "review-list.png");

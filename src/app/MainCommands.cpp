@@ -185,6 +185,9 @@ void ConnectMainCommands(Workbench& bench) {
         ReviewItemClick(bench, index);
     };
     bench.lvwReview.onItemCheck = [&bench](int index, bool checked) { ReviewItemCheck(bench, index, checked); };
+    bench.lvwReview.onColumnClick = [&bench](int column) {
+        if (!RefusedDuringRun(bench)) SortReviewList(bench, column);
+    };
     const auto doubleClick = [&bench] {
         if (bench.ReviewMode && RefusedDuringRun(bench)) return;
         ReviewDoubleClick(bench);

@@ -88,7 +88,7 @@ bool IsChecked(int32_t ink, int64_t area, int16_t threshold) {
 }
 
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold) {
+                                  int16_t fillThreshold, UnsureBand band) {
     const int n = BoxCountOf(profile);
     const ScaleFactors scale = ScaleFor(profile, page);
     const double sx = scale.sx, sy = scale.sy;
@@ -111,7 +111,9 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
         mark.Ink = cells <= 32767 ? CountInk(page, CheckedInt16(rowA), CheckedInt16(columnA), CheckedInt16(rowB),
                                              CheckedInt16(columnB), false)
                                   : CountInkWide(page, rowA, columnA, rowB, columnB);
-        mark.Checked = IsChecked(mark.Ink, static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight, fillThreshold);
+        const int64_t area = static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight;
+        mark.Checked = IsChecked(mark.Ink, area, fillThreshold);
+        mark.Unsure = IsUnsure(mark.Ink, area, fillThreshold, band);
     }
     return marks;
 }
@@ -128,7 +130,7 @@ std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, con
     entries.reserve(marks.size());
     for (size_t k = 0; k < marks.size(); ++k) {
         const BoxMark& mark = marks[k];
-        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked});
+        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, mark.Unsure});
     }
     return ResultFileText(ResultDocument::Create(header, entries));
 }
@@ -172,7 +174,8 @@ void ExtractData(Workbench& bench, int16_t index) {
         const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
         const ProfileMatch* match =
             static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-        ApplyExtraction(bench, index, MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold));
+        ApplyExtraction(bench, index,
+                        MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, UnsureBandOf(bench.settings)));
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
     }

@@ -16,6 +16,7 @@
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
 #include "recognition/ClassifyImage.h"
+#include "recognition/Doubt.h"
 
 namespace tallyfox {
 
@@ -36,6 +37,7 @@ struct BoxMark {
     int32_t InsideWidth = 0, InsideHeight = 0;
     int32_t Ink = 0;
     bool Checked = false;
+    bool Unsure = false;  // the fill lies in the band of doubt, or the box is near solid (Doubt.h)
 };
 
 // Whether a box with `ink` cells over an inside of `area` cells is checked at `threshold` percent.
@@ -44,7 +46,7 @@ bool IsChecked(int32_t ink, int64_t area, int16_t threshold);
 // Places and decides every box of the profile. `match` gives the offsets; null, or a table entry
 // too short, means (0, 0). Throws Failure ("Overflow") for a coordinate outside 16 bits.
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold);
+                                  int16_t fillThreshold, UnsureBand band = {});
 
 // The text of the result file of `imagePath` (only its file name is used) for the marks measured
 // against `profile`, the confidence taken from `match` (null: 0). Needs nothing else, so worker

@@ -8,7 +8,7 @@
 namespace tallyfox {
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold) {
+                         int16_t fillThreshold, UnsureBand band) {
     PageAnalysis analysis;
     try {
         analysis.Outcome = ClassifyPage(page, profiles, imageName, analysis.Table);
@@ -26,7 +26,7 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
         return analysis;
     }
     try {
-        analysis.Marks = MeasureMarks(page, profiles[index], &analysis.Table[index], fillThreshold);
+        analysis.Marks = MeasureMarks(page, profiles[index], &analysis.Table[index], fillThreshold, band);
     } catch (...) {
         analysis.ExtractFailure = DescribeCurrentException();
     }

@@ -28,7 +28,7 @@ struct PageAnalysis {
 };
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold);
+                         int16_t fillThreshold, UnsureBand band = {});
 
 // Builds the result file's text of a classified page whose marks were measured (otherwise nothing
 // happens), so that reporting it only has to store it. For worker threads; the same bytes as

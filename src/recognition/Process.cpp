@@ -161,7 +161,8 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
             analysis = std::move(job.Analysis);
             read = true;
         } else if (ReadImageFile(bench, {})) {
-            analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold);
+            analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold,
+                                   UnsureBandOf(setup.settings));
             read = true;
         }
         int16_t index = -1;

@@ -26,6 +26,7 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
         omr.append_attribute("Name") = entry.Name.c_str();
         omr.append_attribute("Shift") = (std::to_string(entry.Dx) + "," + std::to_string(entry.Dy)).c_str();
         omr.append_attribute("Checked") = entry.Checked ? "1" : "0";
+        if (entry.Unsure) omr.append_attribute("Unsure") = "1";
     }
     return document;
 }

@@ -27,6 +27,7 @@ struct ResultEntry {
     int16_t Dx = 0;
     int16_t Dy = 0;
     bool Checked = false;
+    bool Unsure = false;  // written as Unsure="1" after Checked (and after Fill), left out otherwise
 };
 
 struct ResultHeader {

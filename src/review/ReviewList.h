@@ -30,6 +30,14 @@ void ReviewItemCheck(Workbench& bench, int index, bool checked);
 // True for a bare file name: not empty, not "." or "..", no folder separator and no drive.
 bool IsBareFileName(std::string_view name);
 
+// The review list's note for a form with `unsure` boxes in doubt: "2 unsure", or "" for none.
+std::string UnsureNote(int unsure);
+
+// Sorts the review list by a column (0 name, 1 confidence, 2 note; the same column again turns
+// the order round), or with -1 by doubt: forms with the most unsure boxes first, then the lowest
+// confidence, then by name; pages not read after the forms. The open form stays selected.
+void SortReviewList(Workbench& bench, int column);
+
 // "Reviewed: " + ReviewedCount + " of " + rows, shown in the "File" panel.
 void ShowReviewedCount(Workbench& bench);
 

@@ -27,6 +27,7 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
+#include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
@@ -210,6 +211,7 @@ void MainWindow::ConnectControls() {
     bench_.ImgEdit1.onMarkChanged = guard(bench_.ImgEdit1.onMarkChanged);
     bench_.ImgEdit1.onDoubleClick = guard(bench_.ImgEdit1.onDoubleClick);
     bench_.lvwReview.onItemCheck = guard(bench_.lvwReview.onItemCheck);
+    bench_.lvwReview.onColumnClick = guard(bench_.lvwReview.onColumnClick);
     bench_.cboProfiles.onClick = guard(bench_.cboProfiles.onClick);
     // Opening a form can send it back to ProcessIn, which leaves review and comes back: the panes
     // are shown again from the flags afterwards.
@@ -224,6 +226,7 @@ void MainWindow::BuildReviewKeys() {
         {"NextForm", [this] { ReviewStepForm(bench_, 1); }},
         {"PreviousForm", [this] { ReviewStepForm(bench_, -1); }},
         {"ToggleBox", [this] { ToggleCurrentBox(bench_); }},
+        {"NextUnsure", [this] { if (!RefusedDuringRun(bench_)) NextUnsureBox(bench_); }},
     };
     for (const auto& [name, command] : commands) {
         for (const QKeySequence& key : ReviewShortcuts(name)) {
@@ -231,7 +234,7 @@ void MainWindow::BuildReviewKeys() {
             shortcut->setObjectName(QString("key") + name);
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
-            const bool opensForm = std::string_view(name) != "ToggleBox";
+            const bool opensForm = std::string_view(name) == "NextForm" || std::string_view(name) == "PreviousForm";
             connect(shortcut, &QShortcut::activated, this, [this, command, opensForm] {
                 Guarded(command);
                 ShowPanes();

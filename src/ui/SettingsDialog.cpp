@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -148,6 +149,22 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     processLayout->addWidget(label3, 2, 0, 1, 2);
     processLayout->addWidget(hScroll3_, 3, 0);
     processLayout->addWidget(lblThreshold_, 3, 1);
+    // The band of doubt: review shows boxes whose fill lies in it (or that are near solid) first.
+    spnUnsureFrom_ = new QSpinBox(fraProcess);
+    spnUnsureFrom_->setObjectName("spnUnsureFrom");
+    spnUnsureFrom_->setRange(1, 100);
+    spnUnsureTo_ = new QSpinBox(fraProcess);
+    spnUnsureTo_->setObjectName("spnUnsureTo");
+    spnUnsureTo_->setRange(100, 1000);
+    for (QSpinBox* box : {spnUnsureFrom_, spnUnsureTo_}) box->setSuffix(" %");
+    auto* unsure = new QHBoxLayout;
+    unsure->addWidget(MakeLabel("Unsure when the fill is from", "lblUnsureFrom", fraProcess));
+    unsure->addWidget(spnUnsureFrom_);
+    unsure->addWidget(MakeLabel("to", "lblUnsureTo", fraProcess));
+    unsure->addWidget(spnUnsureTo_);
+    unsure->addWidget(MakeLabel("of the threshold, or near solid", "lblUnsureInfo", fraProcess));
+    unsure->addStretch();
+    processLayout->addLayout(unsure, 4, 0, 1, 2);
 
     cmdOK_ = new QPushButton("&Save", this);
     cmdOK_->setObjectName("cmdOK");
@@ -241,6 +258,8 @@ void SettingsDialog::Load() {
 
     chkProcessSingle_->setChecked(settings_.ProcessSingle);
     chkDisplayDuringProcess_->setChecked(settings_.DisplayDuringProcess);
+    spnUnsureFrom_->setValue(settings_.UnsureFrom);
+    spnUnsureTo_->setValue(settings_.UnsureTo);
 
     x1_ = (picture1_->width() - minW_) / 2;
     y1_ = (picture1_->height() - minH_) / 2;
@@ -341,6 +360,8 @@ void SettingsDialog::Save() {
     storeNumber("BoxMinHeight", vScroll1_->value(), settings_.BoxMinHeight);
     storeNumber("BoxMaxHeight", vScroll2_->value(), settings_.BoxMaxHeight);
     storeNumber("FillThreshold", hScroll3_->value(), settings_.FillThreshold);
+    storeNumber("UnsureFrom", spnUnsureFrom_->value(), settings_.UnsureFrom);
+    storeNumber("UnsureTo", spnUnsureTo_->value(), settings_.UnsureTo);
 
     settings_.ProcessSingle = chkProcessSingle_->isChecked();
     Store("ProcessSingle", settings_.ProcessSingle ? "1" : "0");

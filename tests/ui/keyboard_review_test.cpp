@@ -68,7 +68,7 @@ private slots:
     }
 
     // The samples' three blanks made into active profiles, every filled copy processed, and then
-    // each form opened with Page Down, its second box toggled with Down and Space, confirmed with
+    // each form opened with Page Down, its second listed box toggled with Down and Space, confirmed with
     // Enter and accepted (Alt+A) or rejected (Alt+R) in turn; the page of no profile is rejected.
     void aWholeReviewOfTheSamplesWithoutTheMouse() {
         test::WindowFixture f;
@@ -104,6 +104,7 @@ private slots:
         QCOMPARE(b.lvwReview.Count(), int(forms.size()) + 1);
 
         std::map<std::string, bool> accepted;
+        std::map<std::string, int> corrected;
         for (int turn = 0; b.lvwReview.Count() > 0 && turn < 20; ++turn) {
             Press(f.window.get(), Qt::Key_PageDown);
             const std::string key = b.lvwReview.Item(*b.lvwReview.SelectedIndex()).Key;
@@ -114,6 +115,8 @@ private slots:
             }
             QCOMPARE(b.CurrentForm, key + ".xml");
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.window->BoxList()));
+            // The second row (unsure boxes come first) is the box corrected.
+            corrected[key] = std::stoi(b.lvwSettings.Item(1).Key.substr(3));
             Press(f.window.get(), Qt::Key_Down);
             Press(f.window.get(), Qt::Key_Space);
             QVERIFY(b.FormModified);
@@ -135,7 +138,8 @@ private slots:
         for (const std::string& form : forms) {
             const fs::path folder = accepted.at(form) ? b.folders.ProcessFinal : b.folders.ProcessReject;
             std::string expected = samples.at(form);
-            expected[1] = expected[1] == '1' ? '0' : '1';
+            const size_t box = static_cast<size_t>(corrected.at(form));
+            expected[box] = expected[box] == '1' ? '0' : '1';
             QCOMPARE(test::ResultMarks(folder / (form + ".xml")), expected);
             QVERIFY(test::ReadFileText(folder / (form + ".xml")).find("Reviewed=\"1\"") != std::string::npos);
         }

@@ -44,6 +44,7 @@ struct ReviewWindow : test::WindowFixture {
         Trigger("Process");
         prompter.shown.clear();
         Trigger("Review");
+        bench.lvwReview.UserClickColumn(0);  // in name order
     }
     ListView* List() const { return window->ReviewList(); }
     ListView* Boxes() const { return window->BoxList(); }
@@ -238,7 +239,7 @@ private slots:
         f.bench.ImgEdit1.onDoubleClick();
         QVERIFY(!f.bench.FormModified);
         QCOMPARE(f.List()->topLevelItemCount(), 2);
-        QCOMPARE(f.List()->topLevelItem(1)->text(0), QString("late"));
+        QVERIFY(f.bench.lvwReview.IndexOfKey("late") >= 0);
         f.Trigger("Review");
         QCOMPARE(f.prompter.shown.size(), size_t(1));
     }
