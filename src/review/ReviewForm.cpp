@@ -397,6 +397,16 @@ bool ReExtractForm(Workbench& bench) {
             bench.lvwReview.SetToolTip(row, key);
         }
         SetReviewButtons(bench, true);
+    } else if (const std::string written = Utf8FromPath(ResultFilePath(bench.folders, bench.CurrentImagePath).filename());
+               written != bench.CurrentForm) {
+        // The result was written under the image's name ("f1.xml" for a form listed from "f1.XML"):
+        // that file is the form's result now, and the one it was read from is superseded.
+        const std::filesystem::path old = bench.folders.ProcessOut / PathFromUtf8(bench.CurrentForm);
+        const std::filesystem::path now = bench.folders.ProcessOut / PathFromUtf8(written);
+        std::error_code error;
+        if (!std::filesystem::equivalent(old, now, error)) std::filesystem::remove(old, error);
+        bench.CurrentForm = written;
+        if (Workbench::ReviewEntry* entry = FindEntry(bench, key)) entry->ResultFile = written;
     }
     bench.CurrentProfileIndex = index;
     ReadMarks(bench);

@@ -1,10 +1,12 @@
 #pragma once
 // The review list lvwReview: Review lists every processed form of ProcessOut, one row per result
 // file whose image is still there (key and text the result file's base name, check mark from
-// "Reviewed", the confidence as the second column, the row's text as its tool tip), refills the
-// profile selector, counts the reviewed forms and shows "Reviewed: n of m". A result file whose
-// "Image" is not a plain file name is not listed: a form must never lead the program to a file
-// outside ProcessOut. Also here: the small helpers the other review commands share.
+// "Reviewed", the confidence as the second column, the number of unsure boxes as the third, the
+// row's text as its tool tip), then the pages without a result file ("not read", the reason from
+// the log as the third column); the rows come in order of doubt. It refills the profile selector,
+// counts the reviewed forms and shows "Reviewed: n of m". A result file whose "Image" is not a
+// plain file name is not listed: a form must never lead the program to a file outside ProcessOut.
+// Also here: the small helpers the other review commands share.
 #include <string>
 #include <string_view>
 

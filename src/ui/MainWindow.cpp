@@ -63,7 +63,6 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     BuildReviewKeys();
     // The batch run lets the window handle its events once per file; that is where Stop acts.
     bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
-
 }
 
 // Escape, alone or with Shift, closes the window exactly like its close button. It is taken here,

@@ -143,6 +143,30 @@ private slots:
         QVERIFY(f.bench.lvwSettings.Item(2).SubItems.at(0) != before);
     }
 
+    // The keyboard onto a form whose profile is gone: sent back to ProcessIn, the list built anew
+    // while the key is being handled.
+    void theKeyboardOntoAFormWhoseProfileIsGone() {
+        ReviewWindow f(2);
+        const auto result = f.bench.folders.ProcessOut / "form-2.xml";
+        std::string text = test::ReadFileText(result);
+        text.replace(text.find("Profile=\"Survey\""), 16, "Profile=\"Gone\"");
+        test::WriteFileText(result, text);
+        f.Trigger("Review");
+        f.Trigger("Review");
+        f.bench.lvwReview.UserClickColumn(0);
+        ClickRow(f.List(), 0);
+        f.List()->setFocus();
+        f.prompter.answers = {PromptAnswer::Yes};
+        Press(f.window.get(), Qt::Key_Down);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(std::filesystem::exists(f.bench.folders.ProcessIn / "form-2.tif"));
+        QCOMPARE(f.List()->topLevelItemCount(), 1);
+        QVERIFY(f.bench.ReviewMode);
+        Press(f.window.get(), Qt::Key_Up);
+        Press(f.window.get(), Qt::Key_Down);
+        QCOMPARE(f.List()->topLevelItemCount(), 1);
+    }
+
     void rejectAsksAboutUnsavedCorrections() {
         ReviewWindow f(1);
         ClickRow(f.List(), 0);
@@ -181,9 +205,8 @@ private slots:
         };
         f.Trigger("Process");
         const QString m = kRunInProgressMessage;
-        QCOMPARE(seen, (QStringList{"down:0 checked:0", m + " | page 2 of 4, about 0 Sec. left",
-                                    m + " | page 3 of 4, about 0 Sec. left", m + " | page 4 of 4, about 0 Sec. left",
-                                    m + " | page 4 of 4, about 0 Sec. left"}));
+        QCOMPARE(seen, (QStringList{"down:0 checked:0", m + " | page 2 of 4", m + " | page 3 of 4",
+                                    m + " | page 4 of 4", m + " | page 4 of 4"}));
         QVERIFY(!f.bench.ReviewMode);
         QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
         QCOMPARE(f.Panel("ElapsedTime"), QString("4 Files, 0 Sec."));
