@@ -267,6 +267,30 @@ private slots:
         QCOMPARE(f.prompter.shown.size(), size_t(1));
     }
 
+    // A re-classification that cannot read the page: the form is left, its buttons go, and no
+    // question about it follows.
+    void aFailedReclassificationLeavesNoFormOpen() {
+        ReviewWindow f(1);
+        Profile other = f.bench.Profiles.front();
+        other.Name = "Other";
+        f.bench.Profiles.push_back(other);
+        f.Trigger("Review");
+        f.Trigger("Review");
+        ClickRow(f.List(), 0);
+        f.ToggleBox(0);
+        f.Trigger("Okay");
+        test::WriteFileText(f.bench.folders.ProcessOut / "form-1.tif", "damaged");
+        emit f.window->ProfileSelector()->activated(1);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        QVERIFY(!f.window->ProfileSelector()->isEnabled());
+        QCOMPARE(f.Boxes()->topLevelItemCount(), 0);
+        f.bench.ImgEdit1.onDoubleClick();
+        QVERIFY(!f.bench.FormModified);
+        f.Trigger("Review");
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+    }
+
     // Pages that were not read (one matching no profile, one no image at all) are listed as "not
     // read" with the reason from the log; opened, one can be rejected, the other read with the
     // profile chosen in the selector: its result file is written and it becomes a form.
