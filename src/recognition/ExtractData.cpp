@@ -94,7 +94,7 @@ std::string FillText(double fill) {
 }
 
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold, const PageBitmap* blank) {
+                                  int16_t fillThreshold, const PageBitmap* blank, UnsureBand band) {
     const int n = BoxCountOf(profile);
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
@@ -128,6 +128,7 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
         const bool noInside = static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight == 0;
         mark.Fill = noInside ? std::nan("") : FillOf(mark.Ink, mark.BlankInk, mark.Cells);
         mark.Checked = IsChecked(mark.Fill, fillThreshold);
+        mark.Unsure = IsUnsure(mark.Fill, fillThreshold, band);
     }
     return marks;
 }
@@ -147,7 +148,8 @@ std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, con
     entries.reserve(marks.size());
     for (size_t k = 0; k < marks.size(); ++k) {
         const BoxMark& mark = marks[k];
-        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}});
+        entries.push_back(
+            {profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}, mark.Unsure});
     }
     return ResultFileText(ResultDocument::Create(header, entries));
 }
@@ -201,7 +203,9 @@ void ExtractData(Workbench& bench, int16_t index, bool turned) {
             static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
         const std::shared_ptr<const PageBitmap> blank = ReadBlankForm(profile.Image);
         if (!blank && !profile.Image.empty()) bench.log.WriteProcessLog(MissingBlankLine(profile), false);
-        ApplyExtraction(bench, index, MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank.get()),
+        ApplyExtraction(bench, index,
+                        MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank.get(),
+                                     UnsureBandOf(bench.settings)),
                         nullptr, turned);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
