@@ -131,7 +131,7 @@ TEST_F(ExtractDataTest, WritesTheResultFileNamedAfterTheImage) {
     EXPECT_EQ(ReadFileText(file),
               "<Tallyfox Profile=\"Survey\" Image=\"scan 7.TIF\" Reviewed=\"0\" Confidence=\"88\">\n"
               "\t<OMRs Count=\"2\">\n"
-              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" Fill=\"100.0\" />\n"
+              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" Fill=\"100.0\" Unsure=\"1\" />\n"
               "\t\t<OMR Name=\"B &amp; &lt;&quot;C&quot;>\" Shift=\"-3,2\" Checked=\"0\" Fill=\"0.0\" />\n"
               "\t</OMRs>\n"
               "</Tallyfox>\n");

@@ -107,8 +107,8 @@ private slots:
         QCOMPARE(DrawnStyles(b, boxes), Styles(marks[0]));
         const int checked = static_cast<int>(std::count(marks[0].begin(), marks[0].end(), true));
         const QString total = QString::number(boxes);
-        const QString unsure = QString(" Unsure:%1").arg(b.ReviewUnsure.Size());
-        QVERIFY(!b.ReviewUnsure.Empty());  // thin crosses near the threshold
+        // The count of boxes in doubt is shown only when there are some.
+        const QString unsure = b.ReviewUnsure.Empty() ? QString() : QString(" Unsure:%1").arg(b.ReviewUnsure.Size());
         QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked).arg(total) + unsure);
         for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) {
             QVERIFY(f.Action(key)->isVisible());

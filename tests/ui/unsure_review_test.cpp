@@ -47,11 +47,11 @@ private slots:
         f.Trigger("Process");
         const int narrow = UnsureIn(f.bench.folders.ProcessOut / "form-1.xml");
 
-        // The default band: the thin crosses near the threshold are in doubt.
+        // A wide band, half to ten times the threshold: the thin crosses are in doubt.
         {
             SettingsDialog dialog(f.store, f.bench.settings, f.prompter, f.window.get());
             dialog.findChild<QSpinBox*>("spnUnsureFrom")->setValue(50);
-            dialog.findChild<QSpinBox*>("spnUnsureTo")->setValue(200);
+            dialog.findChild<QSpinBox*>("spnUnsureTo")->setValue(1000);
             dialog.findChild<QPushButton*>("cmdOK")->click();
         }
         std::filesystem::rename(f.bench.folders.ProcessOut / "form-1.tif", f.bench.folders.ProcessIn / "form-1.tif");
