@@ -92,7 +92,7 @@ void StackFile::WritePage(int page, const std::filesystem::path& target) {
     if (std::filesystem::exists(target, ec)) throw Failure(Utf8FromPath(target) + " already exists.");
     try {
         if (pdf_) {
-            SaveGroup4Tiff(pdf_->RenderOneBit(page), target);
+            if (!pdf_->CopyScanAsStored(page, target)) SaveGroup4Tiff(pdf_->RenderOneBit(page), target);
         } else {
             TiffInspector out;
             out.SetImage(target);
