@@ -108,7 +108,7 @@ public:
                    bool interpolate, const int* maskColors, bool inlineImg) override {
         Note(state, width, height);
         if (capture && images.size() == 1 && !maskColors && colorMap && FillsThePage(images.front())) {
-            if (!inlineImg && IsWhiteOnBlackFax(str, width, colorMap)) {
+            if (!inlineImg && IsPlainGroup4Fax(str, width, colorMap)) {
                 str->getNextStream()->fillString(group4);
             } else {
                 Decode(str, width, height, colorMap);
@@ -141,7 +141,7 @@ private:
                std::abs(m[3] + pageHeight) < e && std::abs(m[4]) < e && std::abs(m[5] - pageHeight) < e;
     }
     // One-bit Group 4 fax code of the image's width, whose decoded white comes out white.
-    static bool IsWhiteOnBlackFax(Stream* str, int width, GfxImageColorMap* colorMap) {
+    static bool IsPlainGroup4Fax(Stream* str, int width, GfxImageColorMap* colorMap) {
         if (str->getKind() != strCCITTFax || !str->getNextStream()) return false;
         auto* fax = static_cast<CCITTFaxStream*>(str);
         if (fax->getEncoding() >= 0 || fax->getEncodedByteAlign() || fax->getColumns() != width) return false;
