@@ -126,7 +126,7 @@ void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
 
 std::vector<std::string> SplitStackInto(const std::filesystem::path& stack, StackKind kind,
                                         const std::filesystem::path& folder, const std::filesystem::path& scratch,
-                                        const NameTaken& taken) {
+                                        const NameTaken& taken, const std::function<void()>& afterPage) {
     namespace fs = std::filesystem;
     StackFile file(stack, kind);
     std::vector<std::string> names;
@@ -144,7 +144,10 @@ std::vector<std::string> SplitStackInto(const std::filesystem::path& stack, Stac
     if (ec) throw Failure("Cannot create " + Utf8FromPath(scratch) + ": " + ec.message());
     std::vector<fs::path> placed;
     try {
-        for (int page = 1; page <= file.PageCount(); ++page) file.WritePage(page, scratch / PathFromUtf8(names[page - 1]));
+        for (int page = 1; page <= file.PageCount(); ++page) {
+            file.WritePage(page, scratch / PathFromUtf8(names[page - 1]));
+            if (afterPage) afterPage();
+        }
         for (const std::string& name : names) {
             MoveWithoutReplacing(scratch / PathFromUtf8(name), folder / PathFromUtf8(name));
             placed.push_back(folder / PathFromUtf8(name));
