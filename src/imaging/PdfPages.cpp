@@ -140,14 +140,34 @@ private:
         return std::abs(m[0] - pageWidth) < e && std::abs(m[1]) < e && std::abs(m[2]) < e &&
                std::abs(m[3] + pageHeight) < e && std::abs(m[4]) < e && std::abs(m[5] - pageHeight) < e;
     }
-    // One-bit Group 4 fax code of the image's width, whose decoded white comes out white.
+    // One-bit Group 4 fax code of the image's width, the only filter of the image, whose decoded
+    // white comes out white. The fax parameters are read from the image's dictionary, with the
+    // defaults a PDF reader applies.
     static bool IsPlainGroup4Fax(Stream* str, int width, GfxImageColorMap* colorMap) {
-        if (str->getKind() != strCCITTFax || !str->getNextStream()) return false;
-        auto* fax = static_cast<CCITTFaxStream*>(str);
-        if (fax->getEncoding() >= 0 || fax->getEncodedByteAlign() || fax->getColumns() != width) return false;
+        Dict* dict = str->getDict();
+        if (str->getKind() != strCCITTFax || !str->getNextStream() || !dict) return false;
+        Object filter = dict->lookup("Filter");
+        if (filter.isNull()) filter = dict->lookup("F");
+        if (filter.isArray() && filter.arrayGetLength() == 1) filter = filter.arrayGet(0);
+        if (!filter.isName("CCITTFaxDecode") && !filter.isName("CCF")) return false;
+        Object parameters = dict->lookup("DecodeParms");
+        if (parameters.isNull()) parameters = dict->lookup("DP");
+        if (parameters.isArray() && parameters.arrayGetLength() == 1) parameters = parameters.arrayGet(0);
+        int k = 0, columns = 1728;
+        bool byteAlign = false, blackIs1 = false;
+        if (parameters.isDict()) {
+            const Object kValue = parameters.dictLookup("K"), columnsValue = parameters.dictLookup("Columns");
+            if (kValue.isInt()) k = kValue.getInt();
+            if (columnsValue.isInt()) columns = columnsValue.getInt();
+            byteAlign = parameters.dictLookup("EncodedByteAlign").getBoolWithDefaultValue(false);
+            blackIs1 = parameters.dictLookup("BlackIs1").getBoolWithDefaultValue(false);
+        } else if (!parameters.isNull()) {
+            return false;
+        }
+        if (k >= 0 || byteAlign || columns != width) return false;
         if (colorMap->getNumPixelComps() != 1 || colorMap->getBits() != 1) return false;
         // The fax decoder gives white as 1 unless BlackIs1; the colour map turns that into grey.
-        const unsigned char white = fax->getBlackIs1() ? 0 : 1, black = 1 - white;
+        const unsigned char white = blackIs1 ? 0 : 1, black = 1 - white;
         GfxGray whiteGrey, blackGrey;
         colorMap->getGray(&white, &whiteGrey);
         colorMap->getGray(&black, &blackGrey);
