@@ -205,8 +205,10 @@ double Coverage(const ImageListener& listener, const ImageListener::Drawn& image
     const double* m = image.ctm;
     const double xs[4] = {m[4], m[0] + m[4], m[2] + m[4], m[0] + m[2] + m[4]};
     const double ys[4] = {m[5], m[1] + m[5], m[3] + m[5], m[1] + m[3] + m[5]};
-    const double x0 = std::max(0.0, *std::min_element(xs, xs + 4)), x1 = std::min(listener.pageWidth, *std::max_element(xs, xs + 4));
-    const double y0 = std::max(0.0, *std::min_element(ys, ys + 4)), y1 = std::min(listener.pageHeight, *std::max_element(ys, ys + 4));
+    const double x0 = std::max(0.0, *std::min_element(xs, xs + 4));
+    const double x1 = std::min(listener.pageWidth, *std::max_element(xs, xs + 4));
+    const double y0 = std::max(0.0, *std::min_element(ys, ys + 4));
+    const double y1 = std::min(listener.pageHeight, *std::max_element(ys, ys + 4));
     const double page = listener.pageWidth * listener.pageHeight;
     if (x1 <= x0 || y1 <= y0 || page <= 0) return 0;
     return (x1 - x0) * (y1 - y0) / page;
@@ -350,7 +352,8 @@ ImageHandle PdfPages::RenderOneBit(int page) {
     }
     std::unique_ptr<poppler::page> shown(d.document->create_page(page - 1));
     if (!shown) d.Refuse("page " + std::to_string(page) + " cannot be opened");
-    const double width = d.listener.pageWidth * resolution.DpiX / 72.0, height = d.listener.pageHeight * resolution.DpiY / 72.0;
+    const double width = d.listener.pageWidth * resolution.DpiX / 72.0;
+    const double height = d.listener.pageHeight * resolution.DpiY / 72.0;
     if (width + 0.5 > kLargestSide || height + 0.5 > kLargestSide || width < 1 || height < 1)
         d.Refuse("page " + std::to_string(page) + " would be " + std::to_string(std::lround(width)) + " x " +
                  std::to_string(std::lround(height)) + " pixels, outside the 16-bit range of page coordinates");

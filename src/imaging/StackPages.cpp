@@ -111,7 +111,8 @@ void StackFile::WritePage(int page, const std::filesystem::path& target) {
 void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::exists(to, error)) throw Failure("Cannot move " + Utf8FromPath(from) + ": " + Utf8FromPath(to) + " already exists.");
+    if (fs::exists(to, error))
+        throw Failure("Cannot move " + Utf8FromPath(from) + ": " + Utf8FromPath(to) + " already exists.");
     fs::rename(from, to, error);
     if (!error) return;
     if (error != std::errc::cross_device_link)
