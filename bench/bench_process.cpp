@@ -1,6 +1,7 @@
 // The batch run against the plain FreeImage decode of the same pages: 50 generated filled A4 forms
 // at 200 dpi (Group 4) from three blank forms with about 40, 120 and 250 boxes, all three profiles
-// active. Both figures are per page, so the ratio is read straight off the two lines.
+// active, their blank images read by the run. Both figures are per page, so the ratio is read
+// straight off the two lines.
 //
 //   bench_process                         the two benchmarks
 //   bench_process --prepare=DIR           only writes DIR/blanks/*.tif and DIR/filled/*.tif, for
@@ -56,7 +57,9 @@ Batch MakeBatch(const fs::path& root) {
         options.table = f != 0;
         batch.blanks.push_back(test::GenerateBlankForm(options));
         batch.profiles.push_back(test::ProfileFromForm(batch.blanks.back(), "Form" + std::to_string(f + 1), 200));
-        test::WriteGroup4Tiff(batch.blanks.back(), root / "blanks" / ("Form" + std::to_string(f + 1) + ".tif"), 200);
+        const fs::path blank = root / "blanks" / ("Form" + std::to_string(f + 1) + ".tif");
+        test::WriteGroup4Tiff(batch.blanks.back(), blank, 200);
+        batch.profiles.back().Image = blank.string();  // the run reads it to subtract its print
     }
     for (int i = 0; i < kPages; ++i) {
         const test::GeneratedForm& blank = batch.blanks[i % 3];

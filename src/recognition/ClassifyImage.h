@@ -90,7 +90,7 @@ struct BoxWindow {
 };
 BoxWindow WindowOf(const OmrBox& box, ScaleFactors scale, int32_t pageHeight);
 
-// Candidate offsets of one box's outline within `radius` cells, best first (at most 6).
+// Candidate offsets of one box's outline within `radius` cells, best first (at most 16).
 std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWindow& window, int radius, int tolerance);
 
 // The offset within `reach` of `shift` at which the window's one-cell outline is ink and the cells
