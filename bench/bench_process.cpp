@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "app/Prompter.h"
@@ -71,11 +73,15 @@ Batch MakeBatch(const fs::path& root) {
     return batch;
 }
 
+fs::path madeRoot;  // the batch's folder once made, removed when the benchmarks are done
+
 Batch& SharedBatch() {
     static Batch batch = [] {
         InitialiseFreeImage();
-        const fs::path root = fs::temp_directory_path() / "tallyfox-bench-process";
+        // A folder of this run's own: two benchmark runs at once must not share their work folders.
+        const fs::path root = fs::temp_directory_path() / ("tallyfox-bench-process-" + std::to_string(std::random_device{}()));
         fs::remove_all(root);
+        madeRoot = root;
         return MakeBatch(root);
     }();
     return batch;
@@ -142,5 +148,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code error;
+    if (!madeRoot.empty()) fs::remove_all(madeRoot, error);
     return 0;
 }

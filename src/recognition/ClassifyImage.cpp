@@ -46,42 +46,38 @@ public:
     // Over `ink`, w x h cells whose first is page cell (x0, y0) (in the units of the caller).
     OutlineField(const std::vector<uint8_t>& ink, int w, int h, int x0, int y0, int tolerance)
         : x0_(x0), y0_(y0), w_(w), h_(h) {
-        // Widened across rows: a cell counts when any cell within `tolerance` rows of it is ink.
-        std::vector<uint8_t> acrossRows = ink, acrossColumns = ink;
-        for (int d = 1; d <= tolerance; ++d) {
-            for (int j = 0; j < h_; ++j) {
-                uint8_t* row = &acrossRows[static_cast<size_t>(j) * w_];
+        rows_.resize(static_cast<size_t>(w_ + 1) * h_);
+        columns_.resize(static_cast<size_t>(h_ + 1) * w_);
+        std::fill_n(columns_.begin(), w_, 0);
+        std::vector<uint8_t> line(static_cast<size_t>(w_));
+        for (int j = 0; j < h_; ++j) {
+            // Row sums of the ink widened across rows: any ink within `tolerance` rows.
+            std::copy_n(&ink[static_cast<size_t>(j) * w_], w_, line.begin());
+            for (int d = 1; d <= tolerance; ++d) {
                 if (j >= d) {
                     const uint8_t* below = &ink[static_cast<size_t>(j - d) * w_];
-                    for (int i = 0; i < w_; ++i) row[i] |= below[i];
+                    for (int i = 0; i < w_; ++i) line[i] |= below[i];
                 }
                 if (j + d < h_) {
                     const uint8_t* above = &ink[static_cast<size_t>(j + d) * w_];
-                    for (int i = 0; i < w_; ++i) row[i] |= above[i];
+                    for (int i = 0; i < w_; ++i) line[i] |= above[i];
                 }
             }
-        }
-        for (int j = 0; j < h_ && tolerance > 0; ++j) {
-            const uint8_t* from = &ink[static_cast<size_t>(j) * w_];
-            uint8_t* to = &acrossColumns[static_cast<size_t>(j) * w_];
-            for (int i = 0; i < w_; ++i) {
-                if (!from[i]) continue;
-                for (int k = std::max(0, i - tolerance); k <= std::min(w_ - 1, i + tolerance); ++k) to[k] = 1;
-            }
-        }
-        rows_.assign(static_cast<size_t>(w_ + 1) * h_, 0);
-        for (int j = 0; j < h_; ++j) {
             int32_t* sums = &rows_[static_cast<size_t>(j) * (w_ + 1)];
-            const uint8_t* cells = &acrossRows[static_cast<size_t>(j) * w_];
-            for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + cells[i];
-        }
-        // Column sums kept row by row: entry (j, i) holds the cells of column i below row j.
-        columns_.assign(static_cast<size_t>(h_ + 1) * w_, 0);
-        for (int j = 0; j < h_; ++j) {
-            const int32_t* below = &columns_[static_cast<size_t>(j) * w_];
-            int32_t* sums = &columns_[static_cast<size_t>(j + 1) * w_];
-            const uint8_t* cells = &acrossColumns[static_cast<size_t>(j) * w_];
-            for (int i = 0; i < w_; ++i) sums[i] = below[i] + cells[i];
+            sums[0] = 0;
+            for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
+            // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j)
+            // of the ink widened across columns: any ink within `tolerance` columns.
+            const uint8_t* cells = &ink[static_cast<size_t>(j) * w_];
+            const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
+            int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
+            int run = 0;
+            for (int i = 0; i < std::min(tolerance, w_); ++i) run += cells[i];
+            for (int i = 0; i < w_; ++i) {
+                if (i + tolerance < w_) run += cells[i + tolerance];
+                if (i - tolerance - 1 >= 0) run -= cells[i - tolerance - 1];
+                over[i] = under[i] + (run > 0);
+            }
         }
     }
 
@@ -159,13 +155,26 @@ int InkOnOutline(const PageBitmap& page, int xL, int yT, int xR, int yB) {
            InkIn(page, xR, yT + 1, xR, yB - 1);
 }
 
+// The share of a window's outline that is ink, each side taken on the best of the lines within
+// `slack` of it (a box a little larger or smaller than the profile's still has all four).
+double OutlineShare(const PageBitmap& page, const BoxWindow& w, int slack) {
+    int lower = 0, upper = 0, left = 0, right = 0;
+    for (int d = -slack; d <= slack; ++d) {
+        lower = std::max(lower, InkIn(page, w.xL, w.yT + d, w.xR, w.yT + d));
+        upper = std::max(upper, InkIn(page, w.xL, w.yB + d, w.xR, w.yB + d));
+        left = std::max(left, InkIn(page, w.xL + d, w.yT, w.xL + d, w.yB));
+        right = std::max(right, InkIn(page, w.xR + d, w.yT, w.xR + d, w.yB));
+    }
+    return static_cast<double>(lower + upper + left + right) / (2 * (w.xR - w.xL + 1) + 2 * (w.yB - w.yT + 1));
+}
+
 struct Scored {
     BoxShift shift;
     double rank = 0;
 };
 
 // The outline of `window` at offset (dx, dy): its ranking, or a negative value when it is no match.
-double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow& window, int dx, int dy, int tolerance) {
+double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow& window, int dx, int dy) {
     const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int perimeter = 2 * across + 2 * up;
@@ -179,21 +188,23 @@ double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow
     if (right < kSideMatchRatio * up) return -1;
     const double wide = static_cast<double>(lower + upper + left + right) / perimeter;
     if (wide < kOutlineMatchRatio) return -1;
-    // The band just inside the tolerance must be paper, else this is text or a solid blot; a box
-    // filled by hand has ink there too, but paper all round it.
-    const int near = tolerance + 2, far = tolerance + 4;
-    if (xR - xL > 2 * far + 1 && yB - yT > 2 * far + 1) {
-        const auto band = [&](int from, int to) {
-            return InkIn(page, xL + from, yT + from, xR - from, yB - from) - InkIn(page, xL + to, yT + to, xR - to, yB - to);
-        };
-        const auto cells = [&](int from, int to) {
-            return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to);
-        };
-        const bool inkInside = band(near, far) > kInsideInkRatio * cells(near, far);
-        if (inkInside && band(-far, -near) > kOutsideInkRatio * cells(-far, -near)) return -1;
-    }
     // Ties of the widened count are broken towards the exact line.
     return wide + 0.5 * InkOnOutline(page, xL, yT, xR, yB) / perimeter;
+}
+
+// The band just inside the tolerance must be paper, else this is text or a solid blot; a box
+// filled by hand has ink there too, but paper all round it.
+bool PaperInside(const PageBitmap& page, const BoxWindow& window, int dx, int dy, int tolerance) {
+    const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
+    const int across = xR - xL + 1, up = yB - yT + 1;
+    const int near = tolerance + 2, far = tolerance + 4;
+    if (xR - xL <= 2 * far + 1 || yB - yT <= 2 * far + 1) return true;
+    const auto band = [&](int from, int to) {
+        return InkIn(page, xL + from, yT + from, xR - from, yB - from) - InkIn(page, xL + to, yT + to, xR - to, yB - to);
+    };
+    const auto cells = [&](int from, int to) { return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to); };
+    if (band(near, far) <= kInsideInkRatio * cells(near, far)) return true;
+    return band(-far, -near) <= kOutsideInkRatio * cells(-far, -near);
 }
 
 struct Sample {
@@ -438,7 +449,9 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
         const BoxShift at = ShiftFromPlacement(match.Where, window);
         const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
         ++checked;
-        if (!FindOutlineCandidates(page, placed, tolerance + 2, tolerance).empty()) ++verified;
+        const BoxShift snapped = SnapToOutline(page, placed, {}, tolerance + 2);
+        const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx, placed.yB + snapped.Dy};
+        if (OutlineShare(page, there, 1) >= kOutlineMatchRatio) ++verified;
     }
     match.Verified = static_cast<int16_t>(std::lround(static_cast<double>(verified) * n / checked));
     const int most = static_cast<int>(std::floor(static_cast<double>(match.Sampled) * verified / checked));
@@ -580,17 +593,21 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         for (int dy = cy - reach; dy <= cy + reach; ++dy)
             for (int dx = cx - reach; dx <= cx + reach; ++dx) {
                 if (std::abs(dx) > radius || std::abs(dy) > radius) continue;
-                const double rank = RankAt(field, page, window, dx, dy, tolerance);
+                const double rank = RankAt(field, page, window, dx, dy);
                 if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
             }
     }
     std::sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
+    // The best offsets that lie apart; one whose inside is not paper rules out its neighbours too.
     const int apart = tolerance + 2;
+    std::vector<BoxShift> seen;
     for (const Scored& s : all) {
-        const bool near = std::any_of(found.begin(), found.end(), [&](const BoxShift& f) {
+        const bool near = std::any_of(seen.begin(), seen.end(), [&](const BoxShift& f) {
             return std::abs(f.Dx - s.shift.Dx) <= apart && std::abs(f.Dy - s.shift.Dy) <= apart;
         });
         if (near) continue;
+        seen.push_back(s.shift);
+        if (!PaperInside(page, window, s.shift.Dx, s.shift.Dy, tolerance)) continue;
         found.push_back(s.shift);
         if (static_cast<int>(found.size()) == kMaxCandidates) break;
     }
@@ -599,30 +616,30 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
 
 BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
     if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
-    const OutlineField field = FieldOf(page, window.xL + shift.Dx - reach - 1, window.yT + shift.Dy - reach - 1,
-                                       window.xR + shift.Dx + reach + 1, window.yB + shift.Dy + reach + 1, 0);
-    const auto score = [&](int dx, int dy) {
-        const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
-        const int line = field.Row(yT, xL, xR) + field.Row(yB, xL, xR) + field.Column(xL, yT, yB) + field.Column(xR, yT, yB);
-        const int inside = field.Row(yT + 1, xL + 1, xR - 1) + field.Row(yB - 1, xL + 1, xR - 1) +
-                           field.Column(xL + 1, yT + 1, yB - 1) + field.Column(xR - 1, yT + 1, yB - 1);
-        return line - inside;
-    };
-    BoxShift best = shift;
-    int bestScore = score(shift.Dx, shift.Dy);
-    int bestDistance = 0;
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const int s = score(shift.Dx + dx, shift.Dy + dy), distance = std::abs(dx) + std::abs(dy);
-            if (s > bestScore || (s == bestScore && distance < bestDistance)) {
-                best = {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
-                bestScore = s;
-                bestDistance = distance;
-            }
+    // A side lies where a line of ink has paper next to it on the inside. The columns decide the
+    // horizontal offset (ink of each column over the box's rows), then the rows the vertical one.
+    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
+    const auto best = [&](const std::vector<int>& ink, int low, int high) {
+        // ink[i] is the line at low - reach - 1 + i; the sides sit at low + d and high + d.
+        int chosen = 0, top = 0;
+        bool any = false;
+        for (int d = -reach; d <= reach; ++d) {
+            const int a = low + d - (low - reach - 1), b = high + d - (low - reach - 1);
+            const int score = (ink[a] - ink[a + 1]) + (ink[b] - ink[b - 1]);
+            if (!any || score > top || (score == top && std::abs(d) < std::abs(chosen))) chosen = d, top = score, any = true;
         }
-    // Too little of an outline anywhere near: keep the placement's position.
+        return chosen;
+    };
+    std::vector<int> columns;
+    for (int x = xL - reach - 1; x <= xR + reach + 1; ++x) columns.push_back(InkIn(page, x, yT, x, yB));
+    const int dx = best(columns, xL, xR);
+    std::vector<int> rows;
+    for (int y = yT - reach - 1; y <= yB + reach + 1; ++y) rows.push_back(InkIn(page, xL + dx, y, xR + dx, y));
+    const int dy = best(rows, yT, yB);
+    // Too little of an outline there: keep the placement's position.
     const int perimeter = 2 * (window.xR - window.xL + 1) + 2 * (window.yB - window.yT + 1);
-    return bestScore >= perimeter / 2 ? best : shift;
+    if (InkOnOutline(page, xL + dx, yT + dy, xR + dx, yB + dy) < perimeter / 2) return shift;
+    return {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
 }
 
 BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
