@@ -33,6 +33,9 @@ namespace {
 constexpr int kMaxCandidates = 16;
 // Sampled boxes searched over the whole radius; the rest are looked for near the placement.
 constexpr size_t kFirstStageBoxes = 8;
+// Share of a box outline the coarse copy of the page must show before the place is looked at closely
+// (blocks of cells hide breaks, so this is stricter than the close look).
+constexpr double kCoarseMatchRatio = 0.9;
 // Boxes of a profile the placement is checked on.
 constexpr int kVerifiedBoxes = 60;
 constexpr double kMaxRotation = 2.5 * 3.14159265358979323846 / 180.0;
@@ -120,12 +123,15 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
             continue;
         }
         // Block by block: the cells of block b are columns x0 + b k .. x0 + b k + k - 1.
-        for (int b = (xa - x0) / k, x = xa; x <= xb; ++b) {
-            const int end = std::min(xb, x0 + (b + 1) * k - 1);
-            uint8_t any = 0;
-            for (; x <= end; ++x) any |= from[x];
+        int b = (xa - x0) / k, x = xa;
+        for (; x <= xb && (x - x0) % k != 0; ++x) to[b] |= from[x];
+        if ((x - x0) % k == 0) b = (x - x0) / k;
+        for (; x + k - 1 <= xb; x += k, ++b) {
+            uint8_t any = from[x];
+            for (int t = 1; t < k; ++t) any |= from[x + t];
             to[b] |= any;
         }
+        for (; x <= xb; ++x) to[(x - x0) / k] |= from[x];
     }
     return cells;
 }
@@ -477,7 +483,7 @@ int WorkingDpi(const Profile& profile, const PageBitmap& page) {
     return 200;
 }
 
-int SearchRadius(int dpi) { return std::max(10, static_cast<int>(std::lround(dpi * 0.45))); }
+int SearchRadius(int dpi) { return std::max(10, static_cast<int>(std::lround(dpi * 0.42))); }
 
 int LineTolerance(int dpi) { return std::max(2, static_cast<int>(std::lround(dpi / 150.0))); }
 
@@ -572,7 +578,7 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
                 const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
                 if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
                 const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
-                if (share >= kOutlineMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
             }
         std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
         for (const Scored& c : coarseFound) {

@@ -74,7 +74,7 @@ int BoxCountOf(const Profile& profile);
 
 // The page's resolution for distances: the page's own, else the profile's, else 200 dpi.
 int WorkingDpi(const Profile& profile, const PageBitmap& page);
-// How far a box is looked for (about 11 mm) and the tolerance across a printed line, in cells.
+// How far a box is looked for (about 10.7 mm) and the tolerance across a printed line, in cells.
 int SearchRadius(int dpi);
 int LineTolerance(int dpi);
 
