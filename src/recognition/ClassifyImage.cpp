@@ -1,20 +1,22 @@
 // Classifying a page by the outlines of sampled profile boxes and one placement they agree on.
 //
-// The outline search of a box works on the part of the page the search can reach. Two copies of
-// that part are made with the ink widened by the line tolerance (across rows for the horizontal
-// sides, across columns for the vertical ones), and the running sums of their rows and columns
-// give the ink on any side of the box at any offset in a few look-ups; running sums of the plain
-// ink break ties towards the exact line, and a two-dimensional running sum gives the ink in the
-// band just inside the outline. Offsets whose outline is inked enough and whose inside is paper are
-// candidates; the best few that lie apart are kept.
+// The outline search of a box over a large radius first looks at a coarse copy of the reachable
+// part of the page (blocks of about a sixth of the box side, ink when any cell is) and then, close
+// up, only around the places where that copy shows the outline. Close up, the running sums of the
+// rows and columns of the ink widened by the line tolerance (across rows for the horizontal sides,
+// across columns for the vertical ones) give the ink on any side at any offset in a few look-ups;
+// the exact line breaks ties. Offsets whose outline is inked enough are candidates; the best that
+// lie apart and whose inside is paper are kept.
 //
 // The placement is chosen by consensus: every candidate gives a translation and every pair of
-// candidates of two boxes far enough apart a similarity (rotation within 3 degrees, scale within
-// 5 %); the hypothesis that most sampled boxes have a candidate close to wins, and it is refitted
-// by least squares to the candidates that agree. A page is ambiguous when a hypothesis placing the
-// form at least half a box away is agreed with by as many boxes. A placement is finally checked on
-// every box of the profile: the share of them whose outline is where it puts them bounds the
-// confidence, so a foreign form whose boxes partly line up with the sample is not taken.
+// candidates of two boxes far enough apart a similarity (rotation within 2.5 degrees, scale within
+// 3.5 %); the hypothesis that most sampled boxes have a candidate close to wins, and it is refitted
+// by least squares to the candidates that agree. The eight sampled boxes that lie farthest apart
+// decide it, the others are then looked for near where it puts them. A page is ambiguous when a
+// hypothesis placing the form at least half a box away is agreed with by as many boxes. The
+// placement is finally checked on the boxes of the profile: the share of them whose outline is
+// where it puts them bounds the confidence, so a foreign form whose boxes partly line up with the
+// sample is not taken.
 #include "recognition/ClassifyImage.h"
 
 #include <algorithm>
