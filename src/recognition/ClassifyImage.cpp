@@ -117,23 +117,27 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
     if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return cells;
     const int xa = std::max(0, x0), xb = std::min(pageW - 1, x0 + w * k - 1);
     const int ya = std::max(0, y0), yb = std::min<int>(page.PageHeight - 1, y0 + h * k - 1);
-    for (int y = ya; y <= yb; ++y) {
-        const uint8_t* from = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
-        uint8_t* to = &cells[static_cast<size_t>((y - y0) / k) * w];
-        if (k == 1) {
-            if (xa <= xb) std::copy(from + xa, from + xb + 1, to + (xa - x0));
-            continue;
+    if (xa > xb) return cells;
+    if (k == 1) {
+        for (int y = ya; y <= yb; ++y) {
+            const uint8_t* from = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+            std::copy(from + xa, from + xb + 1, &cells[static_cast<size_t>(y - y0) * w + (xa - x0)]);
         }
-        // Block by block: the cells of block b are columns x0 + b k .. x0 + b k + k - 1.
-        int b = (xa - x0) / k, x = xa;
-        for (; x <= xb && (x - x0) % k != 0; ++x) to[b] |= from[x];
-        if ((x - x0) % k == 0) b = (x - x0) / k;
-        for (; x + k - 1 <= xb; x += k, ++b) {
-            uint8_t any = from[x];
-            for (int t = 1; t < k; ++t) any |= from[x + t];
-            to[b] |= any;
+        return cells;
+    }
+    // The k rows of a block row are first OR-ed together, then the k columns of each block.
+    std::vector<uint8_t> merged(static_cast<size_t>(xb - xa + 1));
+    for (int y = ya; y <= yb;) {
+        const int band = (y - y0) / k, last = std::min(yb, y0 + (band + 1) * k - 1);
+        const uint8_t* first = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + xa];
+        std::copy(first, first + merged.size(), merged.begin());
+        for (int r = y + 1; r <= last; ++r) {
+            const uint8_t* from = &page.InkMatrix[static_cast<size_t>(r) * page.PaddedWidth + xa];
+            for (size_t i = 0; i < merged.size(); ++i) merged[i] |= from[i];
         }
-        for (; x <= xb; ++x) to[(x - x0) / k] |= from[x];
+        uint8_t* to = &cells[static_cast<size_t>(band) * w];
+        for (int x = xa; x <= xb; ++x) to[(x - x0) / k] |= merged[static_cast<size_t>(x - xa)];
+        y = last + 1;
     }
     return cells;
 }
