@@ -1,6 +1,7 @@
 // The batch run against the plain FreeImage decode of the same pages: 50 generated filled A4 forms
 // at 200 dpi (Group 4) from three blank forms with about 40, 120 and 250 boxes, all three profiles
-// active. Both figures are per page, so the ratio is read straight off the two lines.
+// active, their blank images read by the run. Both figures are per page, so the ratio is read
+// straight off the two lines.
 //
 //   bench_process                         the two benchmarks
 //   bench_process --prepare=DIR           only writes DIR/blanks/*.tif and DIR/filled/*.tif, for
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "app/Prompter.h"
@@ -56,7 +59,9 @@ Batch MakeBatch(const fs::path& root) {
         options.table = f != 0;
         batch.blanks.push_back(test::GenerateBlankForm(options));
         batch.profiles.push_back(test::ProfileFromForm(batch.blanks.back(), "Form" + std::to_string(f + 1), 200));
-        test::WriteGroup4Tiff(batch.blanks.back(), root / "blanks" / ("Form" + std::to_string(f + 1) + ".tif"), 200);
+        const fs::path blank = root / "blanks" / ("Form" + std::to_string(f + 1) + ".tif");
+        test::WriteGroup4Tiff(batch.blanks.back(), blank, 200);
+        batch.profiles.back().Image = blank.string();  // the run reads it to subtract its print
     }
     for (int i = 0; i < kPages; ++i) {
         const test::GeneratedForm& blank = batch.blanks[i % 3];
@@ -68,11 +73,15 @@ Batch MakeBatch(const fs::path& root) {
     return batch;
 }
 
+fs::path madeRoot;  // the batch's folder once made, removed when the benchmarks are done
+
 Batch& SharedBatch() {
     static Batch batch = [] {
         InitialiseFreeImage();
-        const fs::path root = fs::temp_directory_path() / "tallyfox-bench-process";
+        // A folder of this run's own: two benchmark runs at once must not share their work folders.
+        const fs::path root = fs::temp_directory_path() / ("tallyfox-bench-process-" + std::to_string(std::random_device{}()));
         fs::remove_all(root);
+        madeRoot = root;
         return MakeBatch(root);
     }();
     return batch;
@@ -139,5 +148,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code error;
+    if (!madeRoot.empty()) fs::remove_all(madeRoot, error);
     return 0;
 }

@@ -27,7 +27,7 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
         return analysis;
     }
     try {
-        const PageBitmap* blank =
+        const BlankPrint* blank =
             blanks && static_cast<size_t>(index) < blanks->size() ? (*blanks)[static_cast<size_t>(index)].get() : nullptr;
         analysis.Marks = MeasureMarks(analysis.Outcome.Turned ? analysis.Turned : page, profiles[index],
                                       &analysis.Table[index], fillThreshold, blank, band);
