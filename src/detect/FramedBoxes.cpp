@@ -50,69 +50,29 @@ uint64_t Shifted(const uint64_t* row, int words, int j, int k) {
     return (row[j] >> k) | (j + 1 < words ? row[j + 1] << (64 - k) : 0);
 }
 
-// The cells of runs at least `len` long: along rows (vertical false) or along columns.
-PackedInk LongRuns(const PackedInk& in, int len, bool vertical) {
-    PackedInk out = in;
-    const int words = in.Words;
-    const int height = in.Height;
-    len = std::min(len, 63);
-    if (len <= 1) return out;
-    std::vector<uint64_t> eroded(in.Bits.size(), 0);
-    // Erosion: a cell starts a run of len cells (to the right, or upward).
-    for (int y = 0; y < height; ++y) {
-        const uint64_t* row = in.Row(y);
-        uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
-        for (int j = 0; j < words; ++j) {
-            uint64_t w = row[j];
-            for (int k = 1; k < len && w; ++k) {
-                if (vertical) w &= y + k < height ? in.Row(y + k)[j] : 0;
-                else w &= Shifted(row, words, j, -k);
-            }
-            e[j] = w;
-        }
-    }
-    // Dilation back over the run.
-    for (int y = 0; y < height; ++y) {
-        const uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
-        uint64_t* o = out.Row(y);
-        for (int j = 0; j < words; ++j) {
-            uint64_t w = e[j];
-            for (int k = 1; k < len; ++k) {
-                if (vertical) w |= y - k >= 0 ? eroded[static_cast<size_t>(y - k) * words + j] : 0;
-                else w |= Shifted(e, words, j, k);
-            }
-            o[j] = w;
-        }
-    }
-    return out;
-}
-
-// Closes gaps of up to `gap` cells between pieces of line at least `len` long: in a row between
-// two horizontal pieces, in a column between two vertical ones. Letters and marks near a box's
-// outline are no such pieces across the gap, so they are not joined to it.
-PackedInk CloseGaps(const PackedInk& in, int gap, int len) {
+// Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
+// before it and within `gap` cells after it along its row, or the same along its column.
+PackedInk CloseGaps(const PackedInk& in, int gap) {
     PackedInk out = in;
     const int words = in.Words;
     const int height = in.Height;
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
-    const PackedInk across = LongRuns(in, len, false);
-    const PackedInk up = LongRuns(in, len, true);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
     std::vector<uint64_t> below(words);
     std::vector<uint64_t> above(words);
     for (int y = 0; y < height; ++y) {
-        const uint64_t* row = across.Row(y);
+        const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
         std::fill(below.begin(), below.end(), 0);
         std::fill(above.begin(), above.end(), 0);
         for (int k = 1; k <= gap; ++k) {
             if (y - k >= 0) {
-                const uint64_t* r = up.Row(y - k);
+                const uint64_t* r = in.Row(y - k);
                 for (int j = 0; j < words; ++j) below[j] |= r[j];
             }
             if (y + k < height) {
-                const uint64_t* r = up.Row(y + k);
+                const uint64_t* r = in.Row(y + k);
                 for (int j = 0; j < words; ++j) above[j] |= r[j];
             }
         }
@@ -131,12 +91,12 @@ PackedInk CloseGaps(const PackedInk& in, int gap, int len) {
 }
 
 struct Region {
-    int minX = 1 << 30;
-    int maxX = -1;
-    int minY = 1 << 30;
-    int maxY = -1;
-    long long area = 0;
-    bool border = false;
+    int minX;
+    int maxX;
+    int minY;
+    int maxY;
+    long long area;
+    bool open;  // joined to paper that is no box's inside (wider than a box, or at the page's edge)
 };
 
 // The first and last index whose value reaches `share` percent of the largest value.
@@ -171,38 +131,31 @@ bool Overlap(const DetectedBox& a, const DetectedBox& b) {
     return a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
 }
 
-}  // namespace
+// The framed boxes of one page of packed ink, appended to `out`.
+void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out) {
+    const int width = ink.Width;
+    const int height = ink.Height;
+    const int widest = limits.BoxMaxWidth - 1;  // paper across the widest box
 
-std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits) {
-    std::vector<DetectedBox> found;
-    const int width = page.PageWidth;
-    const int height = page.PageHeight;
-    if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
-    const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
-    // Gaps closed, the line pieces they join and the raggedness allowed grow with the box size, i.e.
-    // with the resolution: at 200 dpi with the smallest box of 16, gaps of 3 between pieces of 4,
-    // and 2 ragged cells.
-    const int gap = std::max(2, (3 * minSide + 8) / 16);
-    const int piece = std::max(3, minSide / 4);
-    const int ragged = std::max(2, minSide / 8);
-
-    PackedInk ink;
-    PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
-    const PackedInk closed = CloseGaps(ink, gap, piece);
-
-    // Paper runs, row by row.
+    // Paper runs, row by row. A run wider than any box's inside or at the page's edge is open: it
+    // takes no part in the labelling, and a run it touches marks its region open.
     std::vector<PaperRun> runs;
     std::vector<int> rowFirst(static_cast<size_t>(height) + 1, 0);
-    std::vector<uint64_t> paper(closed.Words);
+    std::vector<uint64_t> paper(ink.Words);
     for (int y = 0; y < height; ++y) {
         rowFirst[y] = static_cast<int>(runs.size());
-        const uint64_t* row = closed.Row(y);
-        for (int j = 0; j < closed.Words; ++j) paper[j] = ~row[j];
+        const uint64_t* row = ink.Row(y);
+        for (int j = 0; j < ink.Words; ++j) paper[j] = ~row[j];
         ForEachRun(paper.data(), width, [&](int s, int e) { runs.push_back({y, s, e}); });
     }
     rowFirst[height] = static_cast<int>(runs.size());
-
-    std::vector<int> parent(runs.size());
+    const int n = static_cast<int>(runs.size());
+    std::vector<uint8_t> state(n);  // 1 open run, 2 touches an open run
+    for (int i = 0; i < n; ++i) {
+        const PaperRun& r = runs[i];
+        state[i] = r.e - r.s > widest || r.s == 0 || r.e == width || r.y == 0 || r.y == height - 1;
+    }
+    std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     for (int y = 1; y < height; ++y) {
         int i = rowFirst[y - 1];
@@ -212,58 +165,69 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
         while (i < iEnd && j < jEnd) {
             const PaperRun& a = runs[i];
             const PaperRun& b = runs[j];
-            if (a.s < b.e && b.s < a.e) Unite(parent, i, j);
+            if (a.s < b.e && b.s < a.e) {
+                const bool openA = state[i] == 1;
+                const bool openB = state[j] == 1;
+                if (!openA && !openB) Unite(parent, i, j);
+                else if (openA != openB) state[openA ? j : i] = 2;
+            }
             if (a.e < b.e) ++i;
             else ++j;
         }
     }
 
-    // Extent of every region, kept at its root.
-    std::vector<Region> regions(runs.size());
-    std::vector<int> root(runs.size());
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        const int r = root[i] = FindRoot(parent, i);
+    // Regions of the runs that are not open; a root has the lowest index of its region.
+    std::vector<int> regionOf(n, -1);
+    std::vector<Region> regions;
+    for (int i = 0; i < n; ++i) {
+        if (state[i] == 1) continue;
+        const int r = FindRoot(parent, i);
         const PaperRun& run = runs[i];
-        Region& g = regions[r];
+        if (r == i) {
+            regionOf[i] = static_cast<int>(regions.size());
+            regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
+        }
+        const int id = regionOf[i] = regionOf[r];
+        Region& g = regions[id];
         g.minX = std::min(g.minX, run.s);
         g.maxX = std::max(g.maxX, run.e - 1);
-        g.minY = std::min(g.minY, run.y);
         g.maxY = std::max(g.maxY, run.y);
         g.area += run.e - run.s;
-        g.border = g.border || run.s == 0 || run.e == width || run.y == 0 || run.y == height - 1;
+        g.open = g.open || state[i] == 2;
     }
 
-    // Candidates: inner regions whose box (paper plus one cell) fits the limits.
-    std::vector<int> candidate(runs.size(), -1);
-    std::vector<int> roots;
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        if (root[i] != i) continue;
-        const Region& g = regions[i];
+    // Candidates: closed regions whose box (paper plus one cell) fits the limits; their profiles.
+    std::vector<int> candidate(regions.size(), -1);
+    std::vector<int> ids;
+    for (int id = 0; id < static_cast<int>(regions.size()); ++id) {
+        const Region& g = regions[id];
         const int w = g.maxX - g.minX + 2;
         const int h = g.maxY - g.minY + 2;
-        if (g.border || w < limits.BoxMinWidth || w > limits.BoxMaxWidth || h < limits.BoxMinHeight || h > limits.BoxMaxHeight)
+        if (g.open || w < limits.BoxMinWidth || w > limits.BoxMaxWidth || h < limits.BoxMinHeight || h > limits.BoxMaxHeight)
             continue;
-        candidate[i] = static_cast<int>(roots.size());
-        roots.push_back(i);
+        candidate[id] = static_cast<int>(ids.size());
+        ids.push_back(id);
     }
-    std::vector<std::vector<int>> colCount(roots.size());
-    std::vector<std::vector<int>> rowCount(roots.size());
-    for (size_t c = 0; c < roots.size(); ++c) {
-        const Region& g = regions[roots[c]];
+    if (ids.empty()) return;
+    std::vector<std::vector<int>> colCount(ids.size());
+    std::vector<std::vector<int>> rowCount(ids.size());
+    for (size_t c = 0; c < ids.size(); ++c) {
+        const Region& g = regions[ids[c]];
         colCount[c].assign(g.maxX - g.minX + 1, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        const int c = candidate[root[i]];
+    for (int i = 0; i < n; ++i) {
+        if (regionOf[i] < 0) continue;
+        const int c = candidate[regionOf[i]];
         if (c < 0) continue;
         const PaperRun& run = runs[i];
-        const Region& g = regions[root[i]];
+        const Region& g = regions[regionOf[i]];
         rowCount[c][run.y - g.minY] += run.e - run.s;
         for (int x = run.s; x < run.e; ++x) ++colCount[c][x - g.minX];
     }
 
-    for (size_t c = 0; c < roots.size(); ++c) {
-        const Region& g = regions[roots[c]];
+    for (size_t c = 0; c < ids.size(); ++c) {
+        const Region& g = regions[ids[c]];
         const auto [xl, xr] = Core(colCount[c], 85);
         const auto [yb, yt] = Core(rowCount[c], 85);
         const int cols = static_cast<int>(colCount[c].size());
@@ -280,7 +244,35 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
         box.Y1 = Coord16(g.minY + yb - 1);
         box.Y2 = Coord16(g.minY + yt + 1);
         box.Valid = true;
-        found.push_back(box);
+        out.push_back(box);
+    }
+}
+
+}  // namespace
+
+std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits) {
+    std::vector<DetectedBox> found;
+    const int width = page.PageWidth;
+    const int height = page.PageHeight;
+    if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
+    const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
+    // The gaps closed and the raggedness allowed grow with the box size, i.e. with the resolution:
+    // at 200 dpi with the smallest box of 16, gaps of 3 and 2 ragged cells.
+    const int gap = std::max(2, (3 * minSide + 8) / 16);
+    const int ragged = std::max(2, minSide / 8);
+
+    PackedInk ink;
+    PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
+    // The page as it is, where a letter close to a line stays apart from it; then with the gaps
+    // closed, for broken and dotted outlines, taking the boxes the first pass did not find.
+    FramedIn(ink, limits, ragged, found);
+    const size_t asPrinted = found.size();
+    std::vector<DetectedBox> bridged;
+    FramedIn(CloseGaps(ink, gap), limits, ragged, bridged);
+    for (const DetectedBox& b : bridged) {
+        bool clash = false;
+        for (size_t k = 0; k < asPrinted && !clash; ++k) clash = Overlap(b, found[k]);
+        if (!clash) found.push_back(b);
     }
     return found;
 }
@@ -321,6 +313,24 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
         bool clash = false;
         for (size_t k = 0; k < fromSegments && !clash; ++k) clash = Overlap(framed[f], kept[k]);
         if (!clash) kept.push_back(framed[f]);
+    }
+    // A box found only as enclosed paper needs another box of its size on a page of several boxes:
+    // a single odd size there is more likely the counter of a letter than a check box.
+    const int like = near;
+    auto alike = [&](const DetectedBox& a, const DetectedBox& b) {
+        return AbsDiff(a.X2 - a.X1, b.X2 - b.X1) <= like && AbsDiff(a.Y2 - a.Y1, b.Y2 - b.Y1) <= like;
+    };
+    if (kept.size() >= 3) {
+        std::vector<uint8_t> alone(kept.size(), 0);
+        for (size_t i = fromSegments; i < kept.size(); ++i) {
+            bool partner = false;
+            for (size_t j = 0; j < kept.size() && !partner; ++j) partner = j != i && alike(kept[i], kept[j]);
+            alone[i] = !partner;
+        }
+        size_t to = fromSegments;
+        for (size_t i = fromSegments; i < kept.size(); ++i)
+            if (!alone[i]) kept[to++] = kept[i];
+        kept.resize(to);
     }
     state.BoxList = std::move(kept);
     state.LabelCount = Coord16(static_cast<long long>(state.BoxList.size()));
