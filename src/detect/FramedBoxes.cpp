@@ -2,12 +2,14 @@
 // closed (a paper cell becomes ink when there is ink within `gap` cells before it and within `gap`
 // cells after it along the row, or the same along the column), so that broken and dotted outlines
 // enclose their paper. The paper is then labelled in runs: each row's paper runs, joined by union-find
-// with the overlapping runs of the row below (4-connected paper, so a gap at a corner does not leak).
-// A region that does not touch the page's edge and whose extent fits the box size is a candidate;
-// its shape is judged from its profiles, the paper count of each column and of each row. A box's
-// inside fills nearly the whole height in every column and the whole width in every row, up to a
-// ragged pixel or two at the lines and whatever is printed inside; a round counter ("O", "D", "g")
-// thins out over many columns towards its sides.
+// with the overlapping runs of the row below (4-connected paper, so a gap at a corner does not leak);
+// runs wider than any box's inside or at the page's edge are left out and mark the regions they touch
+// as open. A closed region whose extent fits the box size is a candidate; its shape is judged from its
+// profiles, the paper count of each column and of each row. A box's inside fills nearly the whole
+// height in every column and the whole width in every row, up to a ragged pixel or two at the lines
+// and whatever is printed inside; a round counter ("O", "D", "g") thins out over many columns towards
+// its sides. Closing can join a letter printed close to a line to it; a candidate that fails is looked
+// at again around its place on the page as printed, with a flood fill of the paper in that window.
 #include "detect/FramedBoxes.h"
 
 #include <algorithm>
@@ -42,12 +44,68 @@ void Unite(std::vector<int>& parent, int a, int b) {
     else parent[a] = b;
 }
 
-// Row word j of `row` shifted so that bit x holds the bit of column x - k (k > 0: ink to the left)
-// or of column x + k (k < 0: ink to the right); k below 64.
-uint64_t Shifted(const uint64_t* row, int words, int j, int k) {
-    if (k > 0) return (row[j] << k) | (j > 0 ? row[j - 1] >> (64 - k) : 0);
-    k = -k;
-    return (row[j] >> k) | (j + 1 < words ? row[j + 1] << (64 - k) : 0);
+// out = in shifted along the row by k cells (0 < |k| < 64): bit x of out is bit x - k of in (k > 0,
+// the cell k to the left) or bit x + |k| (k < 0, the cell to the right); cells off the row are paper.
+void ShiftRow(const uint64_t* in, uint64_t* out, int words, int k) {
+    if (k > 0) {
+        for (int j = words - 1; j > 0; --j) out[j] = (in[j] << k) | (in[j - 1] >> (64 - k));
+        out[0] = in[0] << k;
+    } else {
+        k = -k;
+        for (int j = 0; j + 1 < words; ++j) out[j] = (in[j] >> k) | (in[j + 1] << (64 - k));
+        out[words - 1] = in[words - 1] >> k;
+    }
+}
+
+// The OR of the cells 1 .. gap away on one side along the row (dir +1: to the left, -1: to the
+// right), by doubling windows: [1, 1], [1, 2], [1, 4], ..., then two windows overlapping to [1, gap].
+void WindowRow(const uint64_t* in, uint64_t* out, uint64_t* scratch, int words, int gap, int dir) {
+    ShiftRow(in, out, words, dir);
+    int window = 1;
+    while (2 * window <= gap) {
+        ShiftRow(out, scratch, words, dir * window);
+        for (int j = 0; j < words; ++j) out[j] |= scratch[j];
+        window *= 2;
+    }
+    if (window < gap) {
+        ShiftRow(out, scratch, words, dir * (gap - window));
+        for (int j = 0; j < words; ++j) out[j] |= scratch[j];
+    }
+}
+
+// The same across rows for the whole page: acc row y becomes the OR of rows y - 1 .. y - gap
+// (below) or y + 1 .. y + gap (above).
+void WindowRows(const PackedInk& in, std::vector<uint64_t>& acc, int gap, bool below) {
+    const int words = in.Words;
+    const int height = in.Height;
+    acc.assign(in.Bits.size(), 0);
+    auto at = [&](int y) { return acc.data() + static_cast<size_t>(y) * words; };
+    for (int y = 0; y < height; ++y) {
+        const int from = below ? y - 1 : y + 1;
+        if (from >= 0 && from < height) std::copy_n(in.Row(from), words, at(y));
+    }
+    auto widen = [&](int by) {
+        // In place: below, rows are widened from the top down so that row y - by is still unwidened.
+        if (below) {
+            for (int y = height - 1; y >= by; --y) {
+                uint64_t* a = at(y);
+                const uint64_t* b = at(y - by);
+                for (int j = 0; j < words; ++j) a[j] |= b[j];
+            }
+        } else {
+            for (int y = 0; y + by < height; ++y) {
+                uint64_t* a = at(y);
+                const uint64_t* b = at(y + by);
+                for (int j = 0; j < words; ++j) a[j] |= b[j];
+            }
+        }
+    };
+    int window = 1;
+    while (2 * window <= gap) {
+        widen(window);
+        window *= 2;
+    }
+    if (window < gap) widen(gap - window);
 }
 
 // Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
@@ -59,35 +117,42 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    std::vector<uint64_t> below(words);
-    std::vector<uint64_t> above(words);
+    std::vector<uint64_t> below;
+    std::vector<uint64_t> above;
+    WindowRows(in, below, gap, true);
+    WindowRows(in, above, gap, false);
+    std::vector<uint64_t> left(words);
+    std::vector<uint64_t> right(words);
+    std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
         const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        std::fill(below.begin(), below.end(), 0);
-        std::fill(above.begin(), above.end(), 0);
-        for (int k = 1; k <= gap; ++k) {
-            if (y - k >= 0) {
-                const uint64_t* r = in.Row(y - k);
-                for (int j = 0; j < words; ++j) below[j] |= r[j];
-            }
-            if (y + k < height) {
-                const uint64_t* r = in.Row(y + k);
-                for (int j = 0; j < words; ++j) above[j] |= r[j];
-            }
-        }
-        for (int j = 0; j < words; ++j) {
-            uint64_t left = 0;
-            uint64_t right = 0;
-            for (int k = 1; k <= gap; ++k) {
-                left |= Shifted(row, words, j, k);
-                right |= Shifted(row, words, j, -k);
-            }
-            o[j] |= (left & right) | (below[j] & above[j]);
-        }
+        WindowRow(row, left.data(), scratch.data(), words, gap, 1);
+        WindowRow(row, right.data(), scratch.data(), words, gap, -1);
+        const uint64_t* b = below.data() + static_cast<size_t>(y) * words;
+        const uint64_t* a = above.data() + static_cast<size_t>(y) * words;
+        for (int j = 0; j < words; ++j) o[j] |= (left[j] & right[j]) | (b[j] & a[j]);
         o[words - 1] &= lastMask;
     }
     return out;
+}
+
+// The bits of word j of a row that lie in s .. e - 1.
+uint64_t RangeMask(int j, int s, int e) {
+    const int lo = std::max(s, 64 * j) - 64 * j;
+    const int hi = std::min(e, 64 * j + 64) - 64 * j;  // 1 .. 64
+    return (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & (~uint64_t{0} << lo);
+}
+
+void ClearRange(uint64_t* row, int s, int e) {
+    for (int j = s >> 6; j <= (e - 1) >> 6; ++j) row[j] &= ~RangeMask(j, s, e);
+}
+
+bool AnyInRange(const uint64_t* row, int s, int e) {
+    if ((s >> 6) == ((e - 1) >> 6)) return (row[s >> 6] >> (s & 63)) & (~uint64_t{0} >> (64 - (e - s)));
+    for (int j = s >> 6; j <= (e - 1) >> 6; ++j)
+        if (row[j] & RangeMask(j, s, e)) return true;
+    return false;
 }
 
 struct Region {
@@ -131,30 +196,76 @@ bool Overlap(const DetectedBox& a, const DetectedBox& b) {
     return a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
 }
 
-// The framed boxes of one page of packed ink, appended to `out`.
-void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out) {
+// Whether a paper region with these column and row profiles (first column minX, first row minY) is
+// the inside of a box; the box, with its edges on the innermost line of ink, goes to `box`.
+bool BoxShape(const std::vector<int>& colCount, const std::vector<int>& rowCount, int minX, int minY, long long area,
+              const DetectionLimits& limits, int ragged, DetectedBox& box) {
+    const auto [xl, xr] = Core(colCount, 85);
+    const auto [yb, yt] = Core(rowCount, 85);
+    const int cols = static_cast<int>(colCount.size());
+    const int rows = static_cast<int>(rowCount.size());
+    if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) return false;
+    if (xr - xl + 2 < limits.BoxMinWidth || yt - yb + 2 < limits.BoxMinHeight) return false;
+    // Whatever is printed inside may cover part of it, but most of a box's inside is paper.
+    if (10 * area < 3LL * (xr - xl + 1) * (yt - yb + 1)) return false;
+    box.X1 = Coord16(minX + xl - 1);
+    box.X2 = Coord16(minX + xr + 1);
+    box.Y1 = Coord16(minY + yb - 1);
+    box.Y2 = Coord16(minY + yt + 1);
+    box.Valid = true;
+    return true;
+}
+
+struct Extent {
+    int minX, minY, maxX, maxY;
+};
+
+// The framed boxes of one page of packed ink, appended to `out`; the extents of the regions of box
+// size that are no box's inside go to `rejected` when given.
+void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
+              std::vector<Extent>* rejected = nullptr) {
     const int width = ink.Width;
     const int height = ink.Height;
     const int widest = limits.BoxMaxWidth - 1;  // paper across the widest box
 
-    // Paper runs, row by row. A run wider than any box's inside or at the page's edge is open: it
-    // takes no part in the labelling, and a run it touches marks its region open.
+    // Paper runs, row by row. A run wider than any box's inside or at the page's edge is open; open
+    // runs take no part in the labelling, they are kept as a bit mask per row, and a run that
+    // touches one (in the row below or above) makes its region open.
+    const int words = ink.Words;
+    std::vector<uint64_t> open(static_cast<size_t>(words) * height);
     std::vector<PaperRun> runs;
+    runs.reserve(static_cast<size_t>(height) * 32);
+    std::vector<uint8_t> state;  // 2: touches an open run
+    state.reserve(runs.capacity());
     std::vector<int> rowFirst(static_cast<size_t>(height) + 1, 0);
-    std::vector<uint64_t> paper(ink.Words);
+    const uint64_t lastMask = (width & 63) ? ~uint64_t{0} >> (64 - (width & 63)) : ~uint64_t{0};
+    auto row = [&](int y) { return open.data() + static_cast<size_t>(y) * words; };
     for (int y = 0; y < height; ++y) {
         rowFirst[y] = static_cast<int>(runs.size());
-        const uint64_t* row = ink.Row(y);
-        for (int j = 0; j < ink.Words; ++j) paper[j] = ~row[j];
-        ForEachRun(paper.data(), width, [&](int s, int e) { runs.push_back({y, s, e}); });
+        const uint64_t* inkRow = ink.Row(y);
+        uint64_t* o = row(y);
+        for (int j = 0; j < words; ++j) o[j] = ~inkRow[j];
+        o[words - 1] &= lastMask;
+        if (y == 0 || y == height - 1) continue;
+        ForEachRun(o, width, [&](int s, int e) {
+            if (e - s > widest || s == 0 || e == width) return;
+            runs.push_back({y, s, e});
+            ClearRange(o, s, e);
+        });
+        // The open cells of this row and the one below are known now: the runs of each that touch
+        // the other's open cells.
+        const uint64_t* below = row(y - 1);
+        state.resize(runs.size(), 0);
+        for (int i = rowFirst[y]; i < static_cast<int>(runs.size()); ++i)
+            if (AnyInRange(below, runs[i].s, runs[i].e)) state[i] = 2;
+        for (int i = rowFirst[y - 1]; i < rowFirst[y]; ++i)
+            if (!state[i] && AnyInRange(o, runs[i].s, runs[i].e)) state[i] = 2;
     }
     rowFirst[height] = static_cast<int>(runs.size());
     const int n = static_cast<int>(runs.size());
-    std::vector<uint8_t> state(n);  // 1 open run, 2 touches an open run
-    for (int i = 0; i < n; ++i) {
-        const PaperRun& r = runs[i];
-        state[i] = r.e - r.s > widest || r.s == 0 || r.e == width || r.y == 0 || r.y == height - 1;
-    }
+    // The runs of the row under the top row against the top row, which is open.
+    for (int i = rowFirst[height - 2]; i < n; ++i)
+        if (AnyInRange(row(height - 1), runs[i].s, runs[i].e)) state[i] = 2;
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     for (int y = 1; y < height; ++y) {
@@ -165,12 +276,7 @@ void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, s
         while (i < iEnd && j < jEnd) {
             const PaperRun& a = runs[i];
             const PaperRun& b = runs[j];
-            if (a.s < b.e && b.s < a.e) {
-                const bool openA = state[i] == 1;
-                const bool openB = state[j] == 1;
-                if (!openA && !openB) Unite(parent, i, j);
-                else if (openA != openB) state[openA ? j : i] = 2;
-            }
+            if (a.s < b.e && b.s < a.e) Unite(parent, i, j);
             if (a.e < b.e) ++i;
             else ++j;
         }
@@ -180,7 +286,6 @@ void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, s
     std::vector<int> regionOf(n, -1);
     std::vector<Region> regions;
     for (int i = 0; i < n; ++i) {
-        if (state[i] == 1) continue;
         const int r = FindRoot(parent, i);
         const PaperRun& run = runs[i];
         if (r == i) {
@@ -228,23 +333,72 @@ void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, s
 
     for (size_t c = 0; c < ids.size(); ++c) {
         const Region& g = regions[ids[c]];
-        const auto [xl, xr] = Core(colCount[c], 85);
-        const auto [yb, yt] = Core(rowCount[c], 85);
-        const int cols = static_cast<int>(colCount[c].size());
-        const int rows = static_cast<int>(rowCount[c].size());
-        if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) continue;
-        const int w = xr - xl + 2;
-        const int h = yt - yb + 2;
-        if (w < limits.BoxMinWidth || h < limits.BoxMinHeight) continue;
-        // Whatever is printed inside may cover part of it, but most of a box's inside is paper.
-        if (10 * g.area < 3LL * (xr - xl + 1) * (yt - yb + 1)) continue;
         DetectedBox box;
-        box.X1 = Coord16(g.minX + xl - 1);
-        box.X2 = Coord16(g.minX + xr + 1);
-        box.Y1 = Coord16(g.minY + yb - 1);
-        box.Y2 = Coord16(g.minY + yt + 1);
-        box.Valid = true;
-        out.push_back(box);
+        if (BoxShape(colCount[c], rowCount[c], g.minX, g.minY, g.area, limits, ragged, box)) out.push_back(box);
+        else if (rejected) rejected->push_back({g.minX, g.minY, g.maxX, g.maxY});
+    }
+}
+
+// The paper regions inside the window x0 .. x1, y0 .. y1 of `ink` that do not reach the window's
+// edge, judged as FramedIn judges them.
+void FramedInWindow(const PackedInk& ink, int x0, int y0, int x1, int y1, const DetectionLimits& limits, int ragged,
+                    std::vector<DetectedBox>& out) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, ink.Width - 1);
+    y1 = std::min(y1, ink.Height - 1);
+    const int w = x1 - x0 + 1;
+    const int h = y1 - y0 + 1;
+    if (w < 3 || h < 3) return;
+    // 0 ink, 1 paper not yet labelled, 2 labelled.
+    std::vector<uint8_t> cell(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint64_t* row = ink.Row(y0 + y);
+        for (int x = 0; x < w; ++x) {
+            const int px = x0 + x;
+            cell[static_cast<size_t>(y) * w + x] = ((row[px >> 6] >> (px & 63)) & 1) ? 0 : 1;
+        }
+    }
+    std::vector<int> stack;
+    std::vector<int> members;
+    for (int start = 0; start < w * h; ++start) {
+        if (cell[start] != 1) continue;
+        members.clear();
+        stack.assign(1, start);
+        cell[start] = 2;
+        bool open = false;
+        int minX = w, maxX = -1, minY = h, maxY = -1;
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            members.push_back(c);
+            const int x = c % w;
+            const int y = c / w;
+            open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            const int next[4] = {x > 0 ? c - 1 : -1, x + 1 < w ? c + 1 : -1, y > 0 ? c - w : -1, y + 1 < h ? c + w : -1};
+            for (int q : next)
+                if (q >= 0 && cell[q] == 1) {
+                    cell[q] = 2;
+                    stack.push_back(q);
+                }
+        }
+        const int bw = maxX - minX + 2;
+        const int bh = maxY - minY + 2;
+        if (open || bw < limits.BoxMinWidth || bw > limits.BoxMaxWidth || bh < limits.BoxMinHeight || bh > limits.BoxMaxHeight)
+            continue;
+        std::vector<int> cols(maxX - minX + 1, 0);
+        std::vector<int> rows(maxY - minY + 1, 0);
+        for (int c : members) {
+            ++cols[c % w - minX];
+            ++rows[c / w - minY];
+        }
+        DetectedBox box;
+        if (BoxShape(cols, rows, x0 + minX, y0 + minY, static_cast<long long>(members.size()), limits, ragged, box))
+            out.push_back(box);
     }
 }
 
@@ -263,15 +417,17 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
 
     PackedInk ink;
     PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
-    // The page as it is, where a letter close to a line stays apart from it; then with the gaps
-    // closed, for broken and dotted outlines, taking the boxes the first pass did not find.
-    FramedIn(ink, limits, ragged, found);
-    const size_t asPrinted = found.size();
-    std::vector<DetectedBox> bridged;
-    FramedIn(CloseGaps(ink, gap), limits, ragged, bridged);
-    for (const DetectedBox& b : bridged) {
+    // With the gaps closed, for broken and dotted outlines. Closing may join a letter or a mark
+    // to a line close to it; a region of box size that then fails as a box is looked at again
+    // around its place on the page as printed.
+    std::vector<Extent> rejected;
+    FramedIn(CloseGaps(ink, gap), limits, ragged, found, &rejected);
+    std::vector<DetectedBox> again;
+    for (const Extent& r : rejected)
+        FramedInWindow(ink, r.minX - gap - 1, r.minY - gap - 1, r.maxX + gap + 1, r.maxY + gap + 1, limits, ragged, again);
+    for (const DetectedBox& b : again) {
         bool clash = false;
-        for (size_t k = 0; k < asPrinted && !clash; ++k) clash = Overlap(b, found[k]);
+        for (size_t k = 0; k < found.size() && !clash; ++k) clash = Overlap(b, found[k]);
         if (!clash) found.push_back(b);
     }
     return found;
