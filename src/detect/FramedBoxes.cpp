@@ -200,11 +200,22 @@ bool Overlap(const DetectedBox& a, const DetectedBox& b) {
 // the inside of a box; the box, with its edges on the innermost line of ink, goes to `box`.
 bool BoxShape(const std::vector<int>& colCount, const std::vector<int>& rowCount, int minX, int minY, long long area,
               const DetectionLimits& limits, int ragged, DetectedBox& box) {
-    const auto [xl, xr] = Core(colCount, 85);
-    const auto [yb, yt] = Core(rowCount, 85);
+    auto [xl, xr] = Core(colCount, 85);
+    auto [yb, yt] = Core(rowCount, 85);
     const int cols = static_cast<int>(colCount.size());
     const int rows = static_cast<int>(rowCount.size());
-    if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) return false;
+    if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) {
+        // A letter that touches a line takes a bite out of the profiles near that side. The inside
+        // of a box still lies flat against all four lines: its outermost row and column on each
+        // side hold paper along most of the side, where a round counter only touches its extent.
+        const bool flat = 10 * rowCount.front() >= 5 * cols && 10 * rowCount.back() >= 5 * cols &&
+                          10 * colCount.front() >= 5 * rows && 10 * colCount.back() >= 5 * rows;
+        if (!flat || 2 * area < static_cast<long long>(cols) * rows) return false;
+        xl = 0;
+        xr = cols - 1;
+        yb = 0;
+        yt = rows - 1;
+    }
     if (xr - xl + 2 < limits.BoxMinWidth || yt - yb + 2 < limits.BoxMinHeight) return false;
     // Whatever is printed inside may cover part of it, but most of a box's inside is paper.
     if (10 * area < 3LL * (xr - xl + 1) * (yt - yb + 1)) return false;
@@ -423,8 +434,15 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     std::vector<Extent> rejected;
     FramedIn(CloseGaps(ink, gap), limits, ragged, found, &rejected);
     std::vector<DetectedBox> again;
-    for (const Extent& r : rejected)
-        FramedInWindow(ink, r.minX - gap - 1, r.minY - gap - 1, r.maxX + gap + 1, r.maxY + gap + 1, limits, ragged, again);
+    // The window reaches past the region by the gap and is at least a box of the largest size wide
+    // and high, since closing may have cut the region off from part of the box's inside.
+    for (const Extent& r : rejected) {
+        const int cx = (r.minX + r.maxX) / 2;
+        const int cy = (r.minY + r.maxY) / 2;
+        const int hx = std::max((r.maxX - r.minX) / 2 + gap + 1, limits.BoxMaxWidth / 2 + 2);
+        const int hy = std::max((r.maxY - r.minY) / 2 + gap + 1, limits.BoxMaxHeight / 2 + 2);
+        FramedInWindow(ink, cx - hx, cy - hy, cx + hx, cy + hy, limits, ragged, again);
+    }
     for (const DetectedBox& b : again) {
         bool clash = false;
         for (size_t k = 0; k < found.size() && !clash; ++k) clash = Overlap(b, found[k]);
