@@ -233,7 +233,7 @@ struct Extent {
 
 // The framed boxes of one page of packed ink, appended to `out`; the extents of the regions of box
 // size that are no box's inside go to `rejected` when given.
-void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
+void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
               std::vector<Extent>* rejected = nullptr) {
     const int width = ink.Width;
     const int height = ink.Height;
@@ -243,7 +243,7 @@ void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, s
     // runs take no part in the labelling, they are kept as a bit mask per row, and a run that
     // touches one (in the row below or above) makes its region open.
     const int words = ink.Words;
-    std::vector<uint64_t> open(static_cast<size_t>(words) * height);
+    std::vector<uint64_t>& open = ink.Bits;  // turned into the open paper row by row
     std::vector<PaperRun> runs;
     runs.reserve(static_cast<size_t>(height) * 32);
     std::vector<uint8_t> state;  // 2: touches an open run
@@ -253,9 +253,8 @@ void FramedIn(const PackedInk& ink, const DetectionLimits& limits, int ragged, s
     auto row = [&](int y) { return open.data() + static_cast<size_t>(y) * words; };
     for (int y = 0; y < height; ++y) {
         rowFirst[y] = static_cast<int>(runs.size());
-        const uint64_t* inkRow = ink.Row(y);
         uint64_t* o = row(y);
-        for (int j = 0; j < words; ++j) o[j] = ~inkRow[j];
+        for (int j = 0; j < words; ++j) o[j] = ~o[j];
         o[words - 1] &= lastMask;
         if (y == 0 || y == height - 1) continue;
         ForEachRun(o, width, [&](int s, int e) {
@@ -415,7 +414,7 @@ void FramedInWindow(const PackedInk& ink, int x0, int y0, int x1, int y1, const 
 
 }  // namespace
 
-std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits) {
+std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits, const PackedInk* packed) {
     std::vector<DetectedBox> found;
     const int width = page.PageWidth;
     const int height = page.PageHeight;
@@ -426,8 +425,9 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     const int gap = std::max(2, (3 * minSide + 8) / 16);
     const int ragged = std::max(2, minSide / 8);
 
-    PackedInk ink;
-    PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
+    PackedInk own;
+    if (!packed || !packed->SameShape(width, height)) PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, own);
+    const PackedInk& ink = packed && packed->SameShape(width, height) ? *packed : own;
     // With the gaps closed, for broken and dotted outlines. Closing may join a letter or a mark
     // to a line close to it; a region of box size that then fails as a box is looked at again
     // around its place on the page as printed.

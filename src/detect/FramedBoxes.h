@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "detect/DetectionState.h"
+#include "detect/PackedInk.h"
 #include "imaging/PageBitmap.h"
 
 namespace tallyfox {
 
-// The framed boxes of the page in page.WorkMatrix, in no particular order, each Valid.
-std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits);
+// The framed boxes of the page in page.WorkMatrix, in no particular order, each Valid. `packed`,
+// when given, is WorkMatrix already packed.
+std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits,
+                                         const PackedInk* packed = nullptr);
 
 // Merges `framed` into state.BoxList (the boxes kept by refinement, in slot order) as described
 // above and sets LabelCount to the number of boxes (Failure "Overflow" past 16 bits).
