@@ -44,17 +44,23 @@ void FindIntersections(DetectionState& state) {
         // Window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx.
         const int wy = horizontal ? halfH : halfW;
         const int wx = horizontal ? halfW : halfH;
-        (horizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near, !anyOrder);
         found.clear();
-        for (int j : near) {
+        auto examine = [&](int j) {
             const LineSeg& b = segs[j];
-            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) continue;
+            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) return;
             if (horizontal) {
                 if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) found.emplace_back(j, b.X1);
             } else {
                 if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) found.emplace_back(j, b.Y1);
             }
             if (EndsNearStart(a, b)) ++a.Corners;
+        };
+        const SegmentGrid& grid = horizontal ? verticals : horizontals;
+        if (anyOrder) {
+            grid.Visit(midX, midY, wx, wy, examine);
+        } else {
+            grid.Near(midX, midY, wx, wy, near, true);
+            for (int j : near) examine(j);
         }
         if (anyOrder) std::sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
         for (const auto& f : found) a.Crossings.push_back(f.second);

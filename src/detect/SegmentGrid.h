@@ -24,8 +24,20 @@ public:
     // descending, or in no particular order when !descending. dx and dy must not exceed the cell size.
     void Near(int x, int y, int dx, int dy, std::vector<int>& out, bool descending = true) const;
 
+    // Calls f(index) for the same indices as Near, in no particular order, without collecting them.
+    template <class F>
+    void Visit(int x, int y, int dx, int dy, F&& f) const {
+        int c0, c1, r0, r1;
+        Range(x, y, dx, dy, c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r) {
+            const std::size_t row = static_cast<std::size_t>(r) * cols_;
+            for (int i = first_[row + c0], end = first_[row + c1 + 1]; i < end; ++i) f(items_[i]);
+        }
+    }
+
 private:
     std::size_t Cell(int x, int y) const;
+    void Range(int x, int y, int dx, int dy, int& c0, int& c1, int& r0, int& r1) const;
     int cellW_;
     int cellH_;
     int cols_ = 1;
