@@ -176,6 +176,7 @@ std::pair<int, int> Core(const std::vector<int>& profile, int share) {
 
 // The share (percent) of the side's length inked on the best of the three lines at the side.
 int SideInk(const PageBitmap& page, const DetectedBox& b, bool row, int at) {
+    if (page.WorkMatrix.size() < static_cast<size_t>(std::max(page.PageHeight, 0)) * page.PaddedWidth) return 0;
     int best = 0;
     const int lo = row ? b.X1 : b.Y1;
     const int hi = row ? b.X2 : b.Y2;
