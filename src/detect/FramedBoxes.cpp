@@ -127,11 +127,16 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
     for (int y = 0; y < height; ++y) {
         const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        WindowRow(row, left.data(), scratch.data(), words, gap, 1);
-        WindowRow(row, right.data(), scratch.data(), words, gap, -1);
         const uint64_t* b = below.data() + static_cast<size_t>(y) * words;
         const uint64_t* a = above.data() + static_cast<size_t>(y) * words;
-        for (int j = 0; j < words; ++j) o[j] |= (left[j] & right[j]) | (b[j] & a[j]);
+        // A row without ink closes no gap along itself.
+        if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
+            WindowRow(row, left.data(), scratch.data(), words, gap, 1);
+            WindowRow(row, right.data(), scratch.data(), words, gap, -1);
+            for (int j = 0; j < words; ++j) o[j] |= (left[j] & right[j]) | (b[j] & a[j]);
+        } else {
+            for (int j = 0; j < words; ++j) o[j] |= b[j] & a[j];
+        }
         o[words - 1] &= lastMask;
     }
     return out;
