@@ -38,13 +38,6 @@ std::size_t SegmentGrid::Cell(int x, int y) const {
     return static_cast<size_t>(std::max(y, 0) / cellH_) * cols_ + std::max(x, 0) / cellW_;
 }
 
-void SegmentGrid::Range(int x, int y, int dx, int dy, int& c0, int& c1, int& r0, int& r1) const {
-    c0 = std::max(0, FloorDiv(x - dx, cellW_));
-    c1 = std::min(cols_ - 1, FloorDiv(x + dx, cellW_));
-    r0 = std::max(0, FloorDiv(y - dy, cellH_));
-    r1 = std::min(rows_ - 1, FloorDiv(y + dy, cellH_));
-}
-
 void SegmentGrid::Near(int x, int y, int dx, int dy, std::vector<int>& out, bool descending) const {
     out.clear();
     int c0, c1, r0, r1;

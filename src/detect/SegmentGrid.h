@@ -3,9 +3,11 @@
 // start lies near a given point. A query returns the indices of the grid cells around the point (a
 // superset of the segments in reach) in descending list order, so a search over them visits the
 // candidates in the same order as a backward scan over the whole list.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "detect/Common.h"
 #include "detect/DetectionState.h"
 
 namespace tallyfox {
@@ -37,7 +39,13 @@ public:
 
 private:
     std::size_t Cell(int x, int y) const;
-    void Range(int x, int y, int dx, int dy, int& c0, int& c1, int& r0, int& r1) const;
+    // The columns c0 .. c1 and rows r0 .. r1 of the cells within dx and dy of (x, y).
+    void Range(int x, int y, int dx, int dy, int& c0, int& c1, int& r0, int& r1) const {
+        c0 = std::max(0, FloorDiv(x - dx, cellW_));
+        c1 = std::min(cols_ - 1, FloorDiv(x + dx, cellW_));
+        r0 = std::max(0, FloorDiv(y - dy, cellH_));
+        r1 = std::min(rows_ - 1, FloorDiv(y + dy, cellH_));
+    }
     int cellW_;
     int cellH_;
     int cols_ = 1;
