@@ -512,6 +512,27 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
             if (!alone[i]) kept[to++] = kept[i];
         kept.resize(to);
     }
+    // A candidate of box assembly that refinement dropped, with no box at its place, is still a box
+    // when all four of its sides are inked lines and a box of its size was found: a box crossed or
+    // scribbled over by a mark, which leaves no rectangle of paper.
+    const size_t found = kept.size();
+    for (const DetectedBox& slot : state.Slots) {
+        if (slot.Valid || slot.X2 <= slot.X1 || slot.Y2 <= slot.Y1) continue;
+        if (slot.X2 - slot.X1 < lim.BoxMinWidth || slot.X2 - slot.X1 > lim.BoxMaxWidth ||
+            slot.Y2 - slot.Y1 < lim.BoxMinHeight || slot.Y2 - slot.Y1 > lim.BoxMaxHeight)
+            continue;
+        bool partner = false;
+        for (size_t k = 0; k < found && !partner; ++k) partner = alike(slot, kept[k]);
+        bool clash = false;
+        for (size_t k = 0; k < kept.size() && !clash; ++k) clash = Overlap(slot, kept[k]);
+        if (!partner || clash) continue;
+        const int sides[4] = {SideInk(page, slot, true, slot.Y1), SideInk(page, slot, true, slot.Y2),
+                              SideInk(page, slot, false, slot.X1), SideInk(page, slot, false, slot.X2)};
+        if (*std::min_element(sides, sides + 4) < 95) continue;
+        DetectedBox box = slot;
+        box.Valid = true;
+        kept.push_back(box);
+    }
     state.BoxList = std::move(kept);
     state.LabelCount = Coord16(static_cast<long long>(state.BoxList.size()));
 }

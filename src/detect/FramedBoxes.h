@@ -12,7 +12,9 @@
 //     whole, the fourth at least half), as a box crossed by a mark; otherwise it is dropped (letters
 //     such as "D" or the loops of "g" enclose no rectangle);
 //   - a framed box found by this stage alone is added unless it overlaps a kept box, and on a page
-//     of three boxes or more only when another box has its size.
+//     of three boxes or more only when another box has its size;
+//   - a candidate of box assembly that refinement dropped is added when all four of its sides are
+//     inked lines, no box lies at its place and a box of its size was found (a box crossed by a mark).
 #include <vector>
 
 #include "detect/DetectionState.h"

@@ -1,6 +1,6 @@
 // The framed-box stage on small drawn pages: what it takes for a box's inside (a letter inside, a
 // letter touching a line, a broken line, a round counter), and how its boxes merge with those the
-// segment stages kept.
+// segment stages kept or only assembled.
 #include <gtest/gtest.h>
 
 #include "Helpers.h"
@@ -77,10 +77,13 @@ TEST(FramedBoxes, MergeKeepsTheSegmentStagesBoxesWhereTheInsideAgrees) {
 }
 
 TEST(FramedBoxes, MergeKeepsASegmentBoxWithInkedSidesAndDropsALoneOddSize) {
-    PageBitmap page = test::BlankPage(260, 80);
-    // A box crossed by a mark from corner to corner: no rectangle of paper, but four inked sides.
-    test::DrawBox(page, 10, 10, 40, 40, 1);
-    for (int i = 0; i <= 30; ++i) page.Ink(10 + i, 10 + i) = page.Ink(40 - i, 10 + i) = 1;
+    PageBitmap page = test::BlankPage(260, 120);
+    // Boxes crossed by a mark from corner to corner: no rectangle of paper, but four inked sides. The
+    // first was kept by the segment stages, the second only assembled (refinement dropped it).
+    for (int y0 : {10, 70}) {
+        test::DrawBox(page, 10, y0, 40, y0 + 30, 1);
+        for (int i = 0; i <= 30; ++i) page.Ink(10 + i, y0 + i) = page.Ink(40 - i, y0 + i) = 1;
+    }
     // Three boxes of one size and a lone one of another.
     test::DrawBox(page, 60, 10, 80, 30, 1);
     test::DrawBox(page, 100, 10, 120, 30, 1);
@@ -89,9 +92,14 @@ TEST(FramedBoxes, MergeKeepsASegmentBoxWithInkedSidesAndDropsALoneOddSize) {
     page.WorkMatrix = page.InkMatrix;
     DetectionState state;
     state.BoxList = {Box(10, 10, 40, 40)};
+    DetectedBox dropped = Box(10, 70, 40, 100);
+    dropped.Valid = false;
+    DetectedBox elsewhere = Box(190, 70, 220, 100);  // no inked sides there
+    elsewhere.Valid = false;
+    state.Slots = {dropped, elsewhere};
     MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits));
     const std::vector<DetectedBox> expected = {Box(10, 10, 40, 40), Box(60, 10, 80, 30), Box(100, 10, 120, 30),
-                                               Box(140, 10, 160, 30)};
+                                               Box(140, 10, 160, 30), Box(10, 70, 40, 100)};
     EXPECT_EQ(state.BoxList, expected);
 }
 
