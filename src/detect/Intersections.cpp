@@ -113,16 +113,18 @@ bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits&
 
 void GroupParallels(DetectionState& state) {
     state.Groups.clear();
-    const std::vector<LineSeg>& segs = state.SegmentList;
-    auto joinOrStart = [&](const LineSeg& s, int target) {
+    // The segments move into their groups (their crossing lists with them); KeepBestParallel
+    // rebuilds the list from the groups, and nothing reads the list in between.
+    std::vector<LineSeg>& segs = state.SegmentList;
+    auto joinOrStart = [&](LineSeg& s, int target) {
         if (target < 0) {
             target = static_cast<int>(state.Groups.size());
             state.Groups.emplace_back();
             state.Groups.back().Orient = s.Orient;
         }
         ParallelGroup& g = state.Groups[target];
-        g.Members.push_back(s);
         SetExtent(g, s);
+        g.Members.push_back(std::move(s));
         return target;
     };
 
@@ -138,7 +140,7 @@ void GroupParallels(DetectionState& state) {
         maxLine = std::max<int>(maxLine, s.Orient == kHorizontal ? s.Y1 : s.X1);
     }
     if (!state.UseSpatialIndex || !straight) {
-        for (const LineSeg& s : segs) {
+        for (LineSeg& s : segs) {
             int target = -1;
             for (int g = 0; g < static_cast<int>(state.Groups.size()); ++g)
                 if (JoinsGroup(state.Groups[g], s, state.limits)) {
@@ -153,7 +155,7 @@ void GroupParallels(DetectionState& state) {
     buckets[0].resize(static_cast<size_t>(maxLine) + 1);
     buckets[1].resize(static_cast<size_t>(maxLine) + 1);
     auto lineOf = [](const LineSeg& s) { return s.Orient == kHorizontal ? s.Y1 : s.X1; };
-    for (const LineSeg& s : segs) {
+    for (LineSeg& s : segs) {
         std::vector<std::vector<int>>& lines = buckets[s.Orient == kHorizontal ? 0 : 1];
         const int line = lineOf(s);
         int target = -1;
