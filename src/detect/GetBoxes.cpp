@@ -84,7 +84,8 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
     PairSides(page, state);
     AssembleBoxes(page, state);
     RefineBoxes(page, state);
-    MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits));
+    MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits, &state.WorkInk));
+    state.WorkInk = PackedInk{};
     const std::string text = std::to_string(state.LabelCount) + " OMR Boxes identified";
     Report(report.message, text);
     Report(report.log, "IdentifyBoxes: " + text);
