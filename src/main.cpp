@@ -1,4 +1,5 @@
-// The desktop program: start-up, then the main window's event loop.
+// The desktop program: start-up, then the main window's event loop. A second start brings the
+// running window to the front and ends.
 #include <QApplication>
 #include <QIcon>
 
@@ -9,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "app/Workbench.h"
+#include "ui/InstanceBeacon.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPrompter.h"
 #include "ui/SettingsDialog.h"
@@ -38,6 +40,14 @@ int main(int argc, char** argv) {
         window->Load();
         window->show();
     };
-    if (RunStartup(guard, *store, prompter, bench.settings, hooks) != StartupResult::WindowShown) return 0;
+    const StartupResult started = RunStartup(guard, *store, prompter, bench.settings, hooks);
+    if (started == StartupResult::AlreadyRunning) {
+        InstanceBeacon::Knock();  // the running window comes to the front
+        return 0;
+    }
+    if (started != StartupResult::WindowShown) return 0;
+    InstanceBeacon beacon;
+    QObject::connect(&beacon, &InstanceBeacon::knocked, window.get(), &MainWindow::BringToFront);
+    beacon.Listen();
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -76,7 +77,8 @@ void Shot(QWidget* w, const char* name) {
     std::printf("%s (%dx%d)\n", file.toLocal8Bit().constData(), image.width(), image.height());
 }
 
-QPoint RowCenter(QTreeWidget* list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
+// The middle of the row's first cell, where the reviewer clicks its name.
+QPoint RowCenter(QTreeWidget* list, int row) { return list->visualRect(list->model()->index(row, 0)).center(); }
 void ClickRow(QTreeWidget* list, int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row)); }
 void DoubleClickRow(QTreeWidget* list, int row) {
     ClickRow(list, row);
@@ -194,8 +196,16 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(g.samples / "filled"))
         fs::copy_file(entry.path(), g.bench.folders.ProcessIn / entry.path().filename());
     g.Trigger("Process");
-    g.Prompts();
+    g.Prompts(1);  // the run's summary: the foreign page was not read
     Shot(w, "process-end.png");
+    {
+        // The summary as the window shows it once the run has ended.
+        QMessageBox summary(QMessageBox::Information, QString::fromStdString(g.prompter.shown.back().title),
+                            QString::fromStdString(g.prompter.shown.back().text), QMessageBox::Ok, w);
+        summary.show();
+        if (!QTest::qWaitForWindowExposed(&summary)) Fail("the run's summary did not appear");
+        Shot(&summary, "process-summary.png");
+    }
 
     // Review: a form opened, an empty box checked by a double-click on its row, confirmed with Okay.
     g.Trigger("Review");
@@ -207,7 +217,7 @@ int main(int argc, char** argv) {
     ClickRow(list, 0);
     g.Trigger("Okay");
     ClickRow(list, row);
-    DoubleClickRow(w->BoxList(), 0);
+    DoubleClickRow(w->BoxList(), g.bench.lvwSettings.IndexOfKey("OMR0"));  // the first box (unsure ones are listed first)
     Shot(w, "review-form.png");
     g.Trigger("Okay");
     Shot(w, "review-list.png");
@@ -226,6 +236,22 @@ int main(int argc, char** argv) {
     w->ShowExport();
     g.Prompts();
     if (!exported || !fs::exists(fs::path(g.work) / "ProcessOut.csv")) Fail("the export did not write its file");
+    // The page that matched no profile: listed as not read, opened to be read or rejected.
+    int foreign = -1;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (list->topLevelItem(r)->text(0) == "foreign-01") foreign = r;
+    if (foreign < 0) Fail("foreign-01 is not listed as not read");
+    list->scrollToItem(list->topLevelItem(foreign));
+    ClickRow(list, foreign);
+    Shot(w, "review-not-read.png");
+    g.Prompts();
+
+    // Help > Keyboard beside the window.
+    w->findChild<QAction*>("mnuKeyboard")->trigger();
+    auto* keys = w->findChild<QDialog*>("frmKeyboard");
+    if (!keys || !QTest::qWaitForWindowExposed(keys)) Fail("the keyboard help did not appear");
+    Shot(keys, "keyboard.png");
+    keys->close();
 
     AboutDialog about(g.prompter, w);
     about.show();

@@ -49,6 +49,9 @@ AppSettings ReadAppSettings(SettingsStore& store) {
     s.ProcessSingle = SettingBoolean(ReadSetting(store, kProductName, kSettingsSection, "ProcessSingle"));
     s.DisplayDuringProcess = SettingBoolean(ReadSetting(store, kProductName, kSettingsSection, "DisplayDuringProcess"));
     s.WorkDir = ReadSetting(store, kProductName, kSettingsSection, "WorkDir");
+    for (auto [key, value] : {std::pair{"UnsureFrom", &s.UnsureFrom}, std::pair{"UnsureTo", &s.UnsureTo}})
+        if (const int16_t stored = SettingNumber(ReadSetting(store, kProductName, kSettingsSection, key)); stored > 0)
+            *value = stored;
     return s;
 }
 

@@ -20,6 +20,10 @@ struct AppSettings {
     int16_t FillThreshold = 8;
     bool ProcessSingle = false;
     bool DisplayDuringProcess = false;
+    // The band of doubt around the threshold, in percent of it (review: unsure boxes). Stored as
+    // "UnsureFrom" and "UnsureTo"; a value that reads as 0 keeps its default, nothing is written.
+    int16_t UnsureFrom = 50;
+    int16_t UnsureTo = 200;
 };
 
 // Default box sizes and threshold, used when a stored value reads as 0.
@@ -40,9 +44,9 @@ bool SettingBoolean(const std::string& text);
 
 // Start-up steps 2 to 4: reads the eight settings in their order, replacing a box size or the
 // threshold that reads as 0 by its default and writing it back (the threshold's write-back also
-// stores "DisplayDuringProcess" = "1"). A number out of range throws a Failure that begins with
-// "Overflow" and names the key, the store's location and the stored text; a store that cannot be
-// read throws its own Failure.
+// stores "DisplayDuringProcess" = "1"), then the band of doubt ("UnsureFrom", "UnsureTo"; not
+// written back). A number out of range throws a Failure that begins with "Overflow" and names the
+// key, the store's location and the stored text; a store that cannot be read throws its own Failure.
 AppSettings ReadAppSettings(SettingsStore& store);
 
 }  // namespace tallyfox

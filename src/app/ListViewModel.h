@@ -80,6 +80,7 @@ public:
     std::function<void(int index, const std::string& newText)> onAfterLabelEdit;
     std::function<void()> onDoubleClick;
     std::function<void(int index, bool checked)> onItemCheck;
+    std::function<void(int column)> onColumnClick;  // a click on a column's header
 
     // The renderer forwards the user's actions here. A click selects the item, then raises
     // onItemClick; a finished label edit (refused while label editing is manual) sets the text, then
@@ -88,6 +89,9 @@ public:
     bool UserEditLabel(int index, const std::string& newText);
     void UserDoubleClick();
     void UserCheckItem(int index, bool checked);
+    void UserClickColumn(int column) {
+        if (onColumnClick) onColumnClick(column);
+    }
 
     void SetOnChanged(std::function<void(const ListChange&)> onChanged) { onChanged_ = std::move(onChanged); }
 

@@ -85,9 +85,10 @@ void ProcessFromWindow(Workbench& bench) {
         if (file.Profile.empty()) ++notRead;
         const int32_t total = std::max<int32_t>(bench.progress.Maximum(), done);
         const long long elapsed = SecondsBetween(start, bench.clock.Now());
-        const long long left = elapsed * (total - done) / done;
-        bench.statusBar.SetText("ElapsedTime", "page " + std::to_string(std::min(done + 1, total)) + " of " +
-                                                   std::to_string(total) + ", " + TimeLeft(left));
+        std::string text = "page " + std::to_string(std::min(done + 1, total)) + " of " + std::to_string(total);
+        // The time left once there is a whole second to go by.
+        if (elapsed > 0) text += ", " + TimeLeft(elapsed * (total - done) / done);
+        bench.statusBar.SetText("ElapsedTime", text);
     };
     bench.prompter.Hold(&bench.CurrentImagePath);
     ProcessOutcome outcome = ProcessOutcome::Failed;
@@ -185,6 +186,9 @@ void ConnectMainCommands(Workbench& bench) {
         ReviewItemClick(bench, index);
     };
     bench.lvwReview.onItemCheck = [&bench](int index, bool checked) { ReviewItemCheck(bench, index, checked); };
+    bench.lvwReview.onColumnClick = [&bench](int column) {
+        if (!RefusedDuringRun(bench)) SortReviewList(bench, column);
+    };
     const auto doubleClick = [&bench] {
         if (bench.ReviewMode && RefusedDuringRun(bench)) return;
         ReviewDoubleClick(bench);

@@ -91,6 +91,8 @@ void SettingsForm::Load(SettingsStore& store, AppSettings& settings, const std::
     threshold_ = loadedThreshold_ = threshold && *threshold != 0 ? *threshold : settings.FillThreshold;
     processSingle_ = loadedProcessSingle_ = settings.ProcessSingle;
     displayDuringProcess_ = loadedDisplayDuringProcess_ = settings.DisplayDuringProcess;
+    unsureFrom_ = loadedUnsureFrom_ = settings.UnsureFrom;
+    unsureTo_ = loadedUnsureTo_ = settings.UnsureTo;
 }
 
 ScrollBarState SettingsForm::Bar(Size size) const {
@@ -143,6 +145,11 @@ void SettingsForm::Save(SettingsStore& store, AppSettings& settings, Prompter& p
     settings.ProcessSingle = processSingle_;
     storeValue("DisplayDuringProcess", displayDuringProcess_ != loadedDisplayDuringProcess_, displayDuringProcess_ ? "1" : "0");
     settings.DisplayDuringProcess = displayDuringProcess_;
+    // The band has defaults of its own and is stored only once the operator changes it.
+    if (unsureFrom_ != loadedUnsureFrom_) Write(store, "UnsureFrom", std::to_string(unsureFrom_));
+    if (unsureTo_ != loadedUnsureTo_) Write(store, "UnsureTo", std::to_string(unsureTo_));
+    settings.UnsureFrom = static_cast<int16_t>(unsureFrom_);
+    settings.UnsureTo = static_cast<int16_t>(unsureTo_);
 
     if (CreateWorkFolders(folder_, prompter)) settings.WorkDir = folder_;
     Write(store, "WorkDir", settings.WorkDir);

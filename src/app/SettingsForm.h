@@ -70,6 +70,14 @@ public:
     void SetProcessSingle(bool on) { processSingle_ = on; }
     void SetDisplayDuringProcess(bool on) { displayDuringProcess_ = on; }
 
+    // The band of doubt around the threshold, in percent of it (review's unsure boxes), as in use.
+    int UnsureFrom() const { return unsureFrom_; }
+    int UnsureTo() const { return unsureTo_; }
+    void SetUnsureBand(int from, int to) {
+        unsureFrom_ = from;
+        unsureTo_ = to;
+    }
+
     // Save: every value goes into the settings in use. A value is stored when the operator changed
     // it or the store holds no text for it; a text the store holds for an unchanged value is left
     // as it is. The chosen folder becomes the working folder when its sub-folders can be made
@@ -85,6 +93,8 @@ private:
     bool loadedProcessSingle_ = false;
     bool displayDuringProcess_ = false;
     bool loadedDisplayDuringProcess_ = false;
+    int unsureFrom_ = 50, loadedUnsureFrom_ = 50;
+    int unsureTo_ = 200, loadedUnsureTo_ = 200;
     std::string folder_;
 };
 

@@ -16,13 +16,15 @@ struct LockFileInstanceGuard::Impl {
     QLockFile lock;
 };
 
+std::string InstanceLockFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return folder.toStdString();
+}
+
 LockFileInstanceGuard::LockFileInstanceGuard(std::string lockPath) {
     QString path = QString::fromStdString(lockPath);
-    if (path.isEmpty()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        path = folder + "/tallyfox.lock";
-    }
+    if (path.isEmpty()) path = QString::fromStdString(InstanceLockFolder()) + "/tallyfox.lock";
     impl_ = std::make_unique<Impl>(path);
 }
 

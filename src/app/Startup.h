@@ -20,6 +20,9 @@ public:
     virtual bool TryAcquire() = 0;
 };
 
+// The per-user folder of the instance lock: the user's runtime folder, else the temporary folder.
+std::string InstanceLockFolder();
+
 // The guard on a lock file (QLockFile): the lock is held until the guard is destroyed, and a
 // lock left by a crashed instance is taken over.
 class LockFileInstanceGuard final : public InstanceGuard {

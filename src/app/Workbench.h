@@ -100,6 +100,7 @@ struct Workbench {
     int16_t CurrentProfileIndex = -1;  // the open form's profile in Profiles, -1 for none
     bool SuppressProfileSelect = false;  // the selector's text is being set by the program
     ReviewMarkTable ReviewShifts;  // box name -> "dx,dy" of the open form
+    ReviewMarkTable ReviewUnsure;  // the boxes of the open form read as unsure (Unsure="1")
     std::vector<ImageRect> ReviewBoxRects;  // where each box of the open form's profile is drawn, image pixels
     // What each row of lvwReview stands for, by row key: the result file it was listed from (its real
     // name, letter case included), or for a page that was not read none, its image and the reason.
@@ -107,8 +108,13 @@ struct Workbench {
         std::string ResultFile;  // empty: a page in ProcessOut without a result file
         std::string Image;
         std::string Reason;
+        bool Checked = false;       // reviewed
+        std::string Confidence;     // as stored
+        int UnsureCount = 0;        // boxes read as unsure
     };
     std::map<std::string, ReviewEntry, std::less<>> ReviewEntries;
+    int ReviewSortColumn = -1;  // the column the list was last sorted by; -1: by doubt
+    bool ReviewSortDescending = false;
     std::string NotReadImage;  // the image of the open page that was not read; empty otherwise
 };
 

@@ -1,8 +1,11 @@
 // Box assembly. Pairing visits the segments in list order and searches the segments that existed
 // when it started, backward for the perpendicular sides and a crossing fourth side and forward for
-// a matching one; the order of these searches decides which segments end up together. Segments
-// whose start is too far from A's start to pair with it are ruled out by a grid of their starts, the
-// remaining candidates are visited in the same order as a full scan, so labels are unchanged.
+// a matching one; the order of these searches decides which segments end up together. Each search
+// takes the first segment (or two) that qualifies in its order, and whether a segment qualifies
+// does not depend on the others, so it is the one with the highest (lowest) index among those that
+// qualify. The candidates are therefore taken from a grid of segment starts, in any order, around
+// the only places a qualifying start can lie: near A's start, along the two sides found (within a
+// segment's length), and at their far ends; labels are those of the full scans.
 #include "detect/BoxAssembly.h"
 
 #include <algorithm>
@@ -107,11 +110,19 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
                            SegmentGrid::CellFor(lim.BoxSpanLimitY, state.UseSpatialIndex));
     std::vector<int> near;
     std::vector<int> labelled;  // segments given the current label
+    // Without the index every search is the plain scan over the whole list, the form the indexed
+    // searches must agree with.
+    const bool indexed = state.UseSpatialIndex;
+    // The longest extent of a segment on either axis (plus the two cells a truncated end can pass
+    // the other), which bounds how far a crossing segment's start lies from the side it crosses.
+    int longest = 2;
+    for (int i = 0; i < n; ++i)
+        longest = std::max({longest, AbsDiff(segs[i].X2, segs[i].X1) + 2, AbsDiff(segs[i].Y2, segs[i].Y1) + 2});
 
     for (int ai = 0; ai < n; ++ai) {
         if (segs[ai].Label != -1) continue;
         const int16_t label = state.LabelCount;
-        grid.Near(segs[ai].X1, segs[ai].Y1, lim.BoxSpanLimitX, lim.BoxSpanLimitY, near);
+        if (indexed) grid.Near(segs[ai].X1, segs[ai].Y1, lim.BoxSpanLimitX, lim.BoxSpanLimitY, near, false);
         labelled.clear();
 
         // Strict pass, then the relaxed pass without the corner condition, each with its own count.
@@ -121,21 +132,41 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
             const bool strict = pass == 0;
             int matches = 0;
             first = -1;
-            for (int bi : near) {
-                LineSeg& b = segs[bi];
+            auto qualifies = [&](int bi) {
+                const LineSeg& b = segs[bi];
                 const LineSeg& a = segs[ai];
-                if (b.Orient == a.Orient || b.Label != -1) continue;
-                if (AbsDiff(a.X1, b.X1) >= lim.BoxSpanLimitX || AbsDiff(a.Y1, b.Y1) >= lim.BoxSpanLimitY) continue;
-                if (strict && (a.Corners <= 0 || b.Corners <= 0)) continue;
-                if (!EndsMeet(a, b)) continue;
-                b.Label = label;
+                if (b.Orient == a.Orient || b.Label != -1) return false;
+                if (AbsDiff(a.X1, b.X1) >= lim.BoxSpanLimitX || AbsDiff(a.Y1, b.Y1) >= lim.BoxSpanLimitY) return false;
+                if (strict && (a.Corners <= 0 || b.Corners <= 0)) return false;
+                return EndsMeet(a, b);
+            };
+            // The backward scan takes the first two that qualify, i.e. the two with the highest
+            // indices, since whether one qualifies does not depend on the others: with the index
+            // the candidates come in any order and the two highest are kept.
+            int top[2] = {-1, -1};
+            if (indexed) {
+                for (int bi : near) {
+                    if (!qualifies(bi)) continue;
+                    if (bi > top[0]) {
+                        top[1] = top[0];
+                        top[0] = bi;
+                    } else if (bi > top[1]) {
+                        top[1] = bi;
+                    }
+                }
+            } else {
+                for (int bi = n - 1, found = 0; bi >= 0 && found < 2; --bi)
+                    if (qualifies(bi)) top[found++] = bi;
+            }
+            for (int bi : top) {
+                if (bi < 0) break;
+                segs[bi].Label = label;
                 labelled.push_back(bi);
                 if (++matches == 1) {
                     first = bi;
                 } else {
                     second = bi;
                     segs[ai].Label = label;
-                    break;
                 }
             }
         }
@@ -150,26 +181,47 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
         const Point p1 = FarEnd(a, firstSide);
         const Point p2 = FarEnd(a, secondSide);
 
-        // A fourth side crossing or touching one of the two perpendicular sides, searched backward.
+        // A fourth side crossing or touching one of the two perpendicular sides, searched backward:
+        // the highest index among those whose start lies along either side, within a segment's
+        // length of it.
         int fourth = -1;
-        for (int ci = n - 1; ci >= 0; --ci) {
+        auto crossing = [&](int ci) {
             const LineSeg& c = segs[ci];
-            if (ci == ai || c.Orient != a.Orient || c.Label != -1) continue;
-            if (TouchesSide(c, firstSide) || TouchesSide(c, secondSide)) {
-                fourth = ci;
-                break;
-            }
+            if (ci == ai || c.Orient != a.Orient || c.Label != -1) return false;
+            return TouchesSide(c, firstSide) || TouchesSide(c, secondSide);
+        };
+        for (int ci = n - 1; !indexed && ci >= 0 && fourth < 0; --ci)
+            if (crossing(ci)) fourth = ci;
+        for (const LineSeg* side : {&firstSide, &secondSide}) {
+            if (!indexed) break;
+            const int lo = side->Orient == kHorizontal ? std::min(side->X1, side->X2) : std::min(side->Y1, side->Y2);
+            const int hi = side->Orient == kHorizontal ? std::max(side->X1, side->X2) : std::max(side->Y1, side->Y2);
+            const int along = (lo + hi) / 2;
+            const int at = side->Orient == kHorizontal ? side->Y1 : side->X1;
+            const int reachAlong = (hi - lo) / 2 + 1;
+            if (side->Orient == kHorizontal) grid.Near(along, at, reachAlong, longest, near, false);
+            else grid.Near(at, along, longest, reachAlong, near, false);
+            for (int ci : near)
+                if (ci > fourth && crossing(ci)) fourth = ci;
         }
-        // Else one whose ends lie at the far ends of the two sides, searched forward.
+        // Else one whose ends lie at the far ends of the two sides, searched forward: the lowest
+        // index among those starting within three cells of either far end.
         if (fourth < 0) {
-            for (int ci = 0; ci < n; ++ci) {
+            auto matching = [&](int ci) {
                 const LineSeg& c = segs[ci];
-                if (ci == ai || c.Orient != a.Orient || c.Label != -1) continue;
-                if ((Near3(c.X1, c.Y1, p1) && Near3(c.X2, c.Y2, p2)) || (Near3(c.X1, c.Y1, p2) && Near3(c.X2, c.Y2, p1))) {
-                    fourth = ci;
-                    break;
-                }
+                if (ci == ai || c.Orient != a.Orient || c.Label != -1) return false;
+                return (Near3(c.X1, c.Y1, p1) && Near3(c.X2, c.Y2, p2)) || (Near3(c.X1, c.Y1, p2) && Near3(c.X2, c.Y2, p1));
+            };
+            int match = n;
+            for (int ci = 0; !indexed && ci < n && match == n; ++ci)
+                if (matching(ci)) match = ci;
+            for (const Point& p : {p1, p2}) {
+                if (!indexed) break;
+                grid.Near(p.x, p.y, 3, 3, near, false);
+                for (int ci : near)
+                    if (ci < match && matching(ci)) match = ci;
             }
+            if (match < n) fourth = match;
         }
         if (fourth >= 0) {
             segs[fourth].Label = label;

@@ -100,6 +100,9 @@ struct DetectionState {
     PackedInk InkBefore;  // the ink the last bridging started from (after masking: less the long lines)
     PackedInk InkAfter;   // the bridged ink
     std::vector<uint32_t> BridgedCells;  // matrix offsets of the cells the second bridging filled
+    // WorkMatrix as RestoreLongLines leaves it, packed (the second bridging's ink plus the long
+    // lines), for the framed-box stage; empty when it was not carried.
+    PackedInk WorkInk;
     // What is carried: 0 nothing, 1 InkBefore = WorkMatrix and InkAfter = InkMatrix after the first
     // bridging, 2 InkBefore = both matrices after masking, 3 InkBefore = WorkMatrix and InkAfter =
     // InkMatrix after the second bridging, 4 (after FindLines) BridgedCells, the cells where

@@ -2,12 +2,14 @@
 // closed (a paper cell becomes ink when there is ink within `gap` cells before it and within `gap`
 // cells after it along the row, or the same along the column), so that broken and dotted outlines
 // enclose their paper. The paper is then labelled in runs: each row's paper runs, joined by union-find
-// with the overlapping runs of the row below (4-connected paper, so a gap at a corner does not leak).
-// A region that does not touch the page's edge and whose extent fits the box size is a candidate;
-// its shape is judged from its profiles, the paper count of each column and of each row. A box's
-// inside fills nearly the whole height in every column and the whole width in every row, up to a
-// ragged pixel or two at the lines and whatever is printed inside; a round counter ("O", "D", "g")
-// thins out over many columns towards its sides.
+// with the overlapping runs of the row below (4-connected paper, so a gap at a corner does not leak);
+// runs wider than any box's inside or at the page's edge are left out and mark the regions they touch
+// as open. A closed region whose extent fits the box size is a candidate; its shape is judged from its
+// profiles, the paper count of each column and of each row. A box's inside fills nearly the whole
+// height in every column and the whole width in every row, up to a ragged pixel or two at the lines
+// and whatever is printed inside; a round counter ("O", "D", "g") thins out over many columns towards
+// its sides. Closing can join a letter printed close to a line to it; a candidate that fails is looked
+// at again around its place on the page as printed, with a flood fill of the paper in that window.
 #include "detect/FramedBoxes.h"
 
 #include <algorithm>
@@ -42,101 +44,129 @@ void Unite(std::vector<int>& parent, int a, int b) {
     else parent[a] = b;
 }
 
-// Row word j of `row` shifted so that bit x holds the bit of column x - k (k > 0: ink to the left)
-// or of column x + k (k < 0: ink to the right); k below 64.
-uint64_t Shifted(const uint64_t* row, int words, int j, int k) {
-    if (k > 0) return (row[j] << k) | (j > 0 ? row[j - 1] >> (64 - k) : 0);
-    k = -k;
-    return (row[j] >> k) | (j + 1 < words ? row[j + 1] << (64 - k) : 0);
+// out = in shifted along the row by k cells (0 < |k| < 64): bit x of out is bit x - k of in (k > 0,
+// the cell k to the left) or bit x + |k| (k < 0, the cell to the right); cells off the row are paper.
+void ShiftRow(const uint64_t* in, uint64_t* out, int words, int k) {
+    if (k > 0) {
+        for (int j = words - 1; j > 0; --j) out[j] = (in[j] << k) | (in[j - 1] >> (64 - k));
+        out[0] = in[0] << k;
+    } else {
+        k = -k;
+        for (int j = 0; j + 1 < words; ++j) out[j] = (in[j] >> k) | (in[j + 1] << (64 - k));
+        out[words - 1] = in[words - 1] >> k;
+    }
 }
 
-// The cells of runs at least `len` long: along rows (vertical false) or along columns.
-PackedInk LongRuns(const PackedInk& in, int len, bool vertical) {
-    PackedInk out = in;
+// The OR of the cells 1 .. gap away on one side along the row (dir +1: to the left, -1: to the
+// right), by doubling windows: [1, 1], [1, 2], [1, 4], ..., then two windows overlapping to [1, gap].
+void WindowRow(const uint64_t* in, uint64_t* out, uint64_t* scratch, int words, int gap, int dir) {
+    ShiftRow(in, out, words, dir);
+    int window = 1;
+    while (2 * window <= gap) {
+        ShiftRow(out, scratch, words, dir * window);
+        for (int j = 0; j < words; ++j) out[j] |= scratch[j];
+        window *= 2;
+    }
+    if (window < gap) {
+        ShiftRow(out, scratch, words, dir * (gap - window));
+        for (int j = 0; j < words; ++j) out[j] |= scratch[j];
+    }
+}
+
+// The same across rows for the whole page: acc row y becomes the OR of rows y - 1 .. y - gap
+// (below) or y + 1 .. y + gap (above).
+void WindowRows(const PackedInk& in, std::vector<uint64_t>& acc, int gap, bool below) {
     const int words = in.Words;
     const int height = in.Height;
-    len = std::min(len, 63);
-    if (len <= 1) return out;
-    std::vector<uint64_t> eroded(in.Bits.size(), 0);
-    // Erosion: a cell starts a run of len cells (to the right, or upward).
+    acc.assign(in.Bits.size(), 0);
+    auto at = [&](int y) { return acc.data() + static_cast<size_t>(y) * words; };
     for (int y = 0; y < height; ++y) {
-        const uint64_t* row = in.Row(y);
-        uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
-        for (int j = 0; j < words; ++j) {
-            uint64_t w = row[j];
-            for (int k = 1; k < len && w; ++k) {
-                if (vertical) w &= y + k < height ? in.Row(y + k)[j] : 0;
-                else w &= Shifted(row, words, j, -k);
-            }
-            e[j] = w;
-        }
+        const int from = below ? y - 1 : y + 1;
+        if (from >= 0 && from < height) std::copy_n(in.Row(from), words, at(y));
     }
-    // Dilation back over the run.
-    for (int y = 0; y < height; ++y) {
-        const uint64_t* e = eroded.data() + static_cast<size_t>(y) * words;
-        uint64_t* o = out.Row(y);
-        for (int j = 0; j < words; ++j) {
-            uint64_t w = e[j];
-            for (int k = 1; k < len; ++k) {
-                if (vertical) w |= y - k >= 0 ? eroded[static_cast<size_t>(y - k) * words + j] : 0;
-                else w |= Shifted(e, words, j, k);
+    auto widen = [&](int by) {
+        // In place: below, rows are widened from the top down so that row y - by is still unwidened.
+        if (below) {
+            for (int y = height - 1; y >= by; --y) {
+                uint64_t* a = at(y);
+                const uint64_t* b = at(y - by);
+                for (int j = 0; j < words; ++j) a[j] |= b[j];
             }
-            o[j] = w;
+        } else {
+            for (int y = 0; y + by < height; ++y) {
+                uint64_t* a = at(y);
+                const uint64_t* b = at(y + by);
+                for (int j = 0; j < words; ++j) a[j] |= b[j];
+            }
         }
+    };
+    int window = 1;
+    while (2 * window <= gap) {
+        widen(window);
+        window *= 2;
     }
-    return out;
+    if (window < gap) widen(gap - window);
 }
 
-// Closes gaps of up to `gap` cells between pieces of line at least `len` long: in a row between
-// two horizontal pieces, in a column between two vertical ones. Letters and marks near a box's
-// outline are no such pieces across the gap, so they are not joined to it.
-PackedInk CloseGaps(const PackedInk& in, int gap, int len) {
+// Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
+// before it and within `gap` cells after it along its row, or the same along its column.
+PackedInk CloseGaps(const PackedInk& in, int gap) {
     PackedInk out = in;
     const int words = in.Words;
     const int height = in.Height;
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
-    const PackedInk across = LongRuns(in, len, false);
-    const PackedInk up = LongRuns(in, len, true);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    std::vector<uint64_t> below(words);
-    std::vector<uint64_t> above(words);
+    std::vector<uint64_t> below;
+    std::vector<uint64_t> above;
+    WindowRows(in, below, gap, true);
+    WindowRows(in, above, gap, false);
+    std::vector<uint64_t> left(words);
+    std::vector<uint64_t> right(words);
+    std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
-        const uint64_t* row = across.Row(y);
+        const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        std::fill(below.begin(), below.end(), 0);
-        std::fill(above.begin(), above.end(), 0);
-        for (int k = 1; k <= gap; ++k) {
-            if (y - k >= 0) {
-                const uint64_t* r = up.Row(y - k);
-                for (int j = 0; j < words; ++j) below[j] |= r[j];
-            }
-            if (y + k < height) {
-                const uint64_t* r = up.Row(y + k);
-                for (int j = 0; j < words; ++j) above[j] |= r[j];
-            }
-        }
-        for (int j = 0; j < words; ++j) {
-            uint64_t left = 0;
-            uint64_t right = 0;
-            for (int k = 1; k <= gap; ++k) {
-                left |= Shifted(row, words, j, k);
-                right |= Shifted(row, words, j, -k);
-            }
-            o[j] |= (left & right) | (below[j] & above[j]);
+        const uint64_t* b = below.data() + static_cast<size_t>(y) * words;
+        const uint64_t* a = above.data() + static_cast<size_t>(y) * words;
+        // A row without ink closes no gap along itself.
+        if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
+            WindowRow(row, left.data(), scratch.data(), words, gap, 1);
+            WindowRow(row, right.data(), scratch.data(), words, gap, -1);
+            for (int j = 0; j < words; ++j) o[j] |= (left[j] & right[j]) | (b[j] & a[j]);
+        } else {
+            for (int j = 0; j < words; ++j) o[j] |= b[j] & a[j];
         }
         o[words - 1] &= lastMask;
     }
     return out;
 }
 
+// The bits of word j of a row that lie in s .. e - 1.
+uint64_t RangeMask(int j, int s, int e) {
+    const int lo = std::max(s, 64 * j) - 64 * j;
+    const int hi = std::min(e, 64 * j + 64) - 64 * j;  // 1 .. 64
+    return (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & (~uint64_t{0} << lo);
+}
+
+void ClearRange(uint64_t* row, int s, int e) {
+    for (int j = s >> 6; j <= (e - 1) >> 6; ++j) row[j] &= ~RangeMask(j, s, e);
+}
+
+bool AnyInRange(const uint64_t* row, int s, int e) {
+    if ((s >> 6) == ((e - 1) >> 6)) return (row[s >> 6] >> (s & 63)) & (~uint64_t{0} >> (64 - (e - s)));
+    for (int j = s >> 6; j <= (e - 1) >> 6; ++j)
+        if (row[j] & RangeMask(j, s, e)) return true;
+    return false;
+}
+
 struct Region {
-    int minX = 1 << 30;
-    int maxX = -1;
-    int minY = 1 << 30;
-    int maxY = -1;
-    long long area = 0;
-    bool border = false;
+    int minX;
+    int maxX;
+    int minY;
+    int maxY;
+    long long area;
+    bool open;  // joined to paper that is no box's inside (wider than a box, or at the page's edge)
 };
 
 // The first and last index whose value reaches `share` percent of the largest value.
@@ -151,6 +181,7 @@ std::pair<int, int> Core(const std::vector<int>& profile, int share) {
 
 // The share (percent) of the side's length inked on the best of the three lines at the side.
 int SideInk(const PageBitmap& page, const DetectedBox& b, bool row, int at) {
+    if (page.WorkMatrix.size() < static_cast<size_t>(std::max(page.PageHeight, 0)) * page.PaddedWidth) return 0;
     int best = 0;
     const int lo = row ? b.X1 : b.Y1;
     const int hi = row ? b.X2 : b.Y2;
@@ -171,38 +202,87 @@ bool Overlap(const DetectedBox& a, const DetectedBox& b) {
     return a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
 }
 
-}  // namespace
+// Whether a paper region with these column and row profiles (first column minX, first row minY) is
+// the inside of a box; the box, with its edges on the innermost line of ink, goes to `box`.
+bool BoxShape(const std::vector<int>& colCount, const std::vector<int>& rowCount, int minX, int minY, long long area,
+              const DetectionLimits& limits, int ragged, DetectedBox& box) {
+    auto [xl, xr] = Core(colCount, 85);
+    auto [yb, yt] = Core(rowCount, 85);
+    const int cols = static_cast<int>(colCount.size());
+    const int rows = static_cast<int>(rowCount.size());
+    if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) {
+        // A letter that touches a line takes a bite out of the profiles near that side. The inside
+        // of a box still lies flat against all four lines: its outermost row and column on each
+        // side hold paper along most of the side, where a round counter only touches its extent.
+        const bool flat = 10 * rowCount.front() >= 5 * cols && 10 * rowCount.back() >= 5 * cols &&
+                          10 * colCount.front() >= 5 * rows && 10 * colCount.back() >= 5 * rows;
+        if (!flat || 2 * area < static_cast<long long>(cols) * rows) return false;
+        xl = 0;
+        xr = cols - 1;
+        yb = 0;
+        yt = rows - 1;
+    }
+    if (xr - xl + 2 < limits.BoxMinWidth || yt - yb + 2 < limits.BoxMinHeight) return false;
+    // Whatever is printed inside may cover part of it, but most of a box's inside is paper.
+    if (10 * area < 3LL * (xr - xl + 1) * (yt - yb + 1)) return false;
+    box.X1 = Coord16(minX + xl - 1);
+    box.X2 = Coord16(minX + xr + 1);
+    box.Y1 = Coord16(minY + yb - 1);
+    box.Y2 = Coord16(minY + yt + 1);
+    box.Valid = true;
+    return true;
+}
 
-std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits) {
-    std::vector<DetectedBox> found;
-    const int width = page.PageWidth;
-    const int height = page.PageHeight;
-    if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
-    const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
-    // Gaps closed, the line pieces they join and the raggedness allowed grow with the box size, i.e.
-    // with the resolution: at 200 dpi with the smallest box of 16, gaps of 3 between pieces of 4,
-    // and 2 ragged cells.
-    const int gap = std::max(2, (3 * minSide + 8) / 16);
-    const int piece = std::max(3, minSide / 4);
-    const int ragged = std::max(2, minSide / 8);
+struct Extent {
+    int minX, minY, maxX, maxY;
+};
 
-    PackedInk ink;
-    PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, ink);
-    const PackedInk closed = CloseGaps(ink, gap, piece);
+// The framed boxes of one page of packed ink, appended to `out`; the extents of the regions of box
+// size that are no box's inside go to `rejected` when given.
+void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
+              std::vector<Extent>* rejected = nullptr) {
+    const int width = ink.Width;
+    const int height = ink.Height;
+    const int widest = limits.BoxMaxWidth - 1;  // paper across the widest box
 
-    // Paper runs, row by row.
+    // Paper runs, row by row. A run wider than any box's inside or at the page's edge is open; open
+    // runs take no part in the labelling, they are kept as a bit mask per row, and a run that
+    // touches one (in the row below or above) makes its region open.
+    const int words = ink.Words;
+    std::vector<uint64_t>& open = ink.Bits;  // turned into the open paper row by row
     std::vector<PaperRun> runs;
+    runs.reserve(static_cast<size_t>(height) * 32);
+    std::vector<uint8_t> state;  // 2: touches an open run
+    state.reserve(runs.capacity());
     std::vector<int> rowFirst(static_cast<size_t>(height) + 1, 0);
-    std::vector<uint64_t> paper(closed.Words);
+    const uint64_t lastMask = (width & 63) ? ~uint64_t{0} >> (64 - (width & 63)) : ~uint64_t{0};
+    auto row = [&](int y) { return open.data() + static_cast<size_t>(y) * words; };
     for (int y = 0; y < height; ++y) {
         rowFirst[y] = static_cast<int>(runs.size());
-        const uint64_t* row = closed.Row(y);
-        for (int j = 0; j < closed.Words; ++j) paper[j] = ~row[j];
-        ForEachRun(paper.data(), width, [&](int s, int e) { runs.push_back({y, s, e}); });
+        uint64_t* o = row(y);
+        for (int j = 0; j < words; ++j) o[j] = ~o[j];
+        o[words - 1] &= lastMask;
+        if (y == 0 || y == height - 1) continue;
+        ForEachRun(o, width, [&](int s, int e) {
+            if (e - s > widest || s == 0 || e == width) return;
+            runs.push_back({y, s, e});
+            ClearRange(o, s, e);
+        });
+        // The open cells of this row and the one below are known now: the runs of each that touch
+        // the other's open cells.
+        const uint64_t* below = row(y - 1);
+        state.resize(runs.size(), 0);
+        for (int i = rowFirst[y]; i < static_cast<int>(runs.size()); ++i)
+            if (AnyInRange(below, runs[i].s, runs[i].e)) state[i] = 2;
+        for (int i = rowFirst[y - 1]; i < rowFirst[y]; ++i)
+            if (!state[i] && AnyInRange(o, runs[i].s, runs[i].e)) state[i] = 2;
     }
     rowFirst[height] = static_cast<int>(runs.size());
-
-    std::vector<int> parent(runs.size());
+    const int n = static_cast<int>(runs.size());
+    // The runs of the row under the top row against the top row, which is open.
+    for (int i = rowFirst[height - 2]; i < n; ++i)
+        if (AnyInRange(row(height - 1), runs[i].s, runs[i].e)) state[i] = 2;
+    std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     for (int y = 1; y < height; ++y) {
         int i = rowFirst[y - 1];
@@ -218,69 +298,161 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
         }
     }
 
-    // Extent of every region, kept at its root.
-    std::vector<Region> regions(runs.size());
-    std::vector<int> root(runs.size());
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        const int r = root[i] = FindRoot(parent, i);
+    // Regions of the runs that are not open; a root has the lowest index of its region.
+    std::vector<int> regionOf(n, -1);
+    std::vector<Region> regions;
+    for (int i = 0; i < n; ++i) {
+        const int r = FindRoot(parent, i);
         const PaperRun& run = runs[i];
-        Region& g = regions[r];
+        if (r == i) {
+            regionOf[i] = static_cast<int>(regions.size());
+            regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
+        }
+        const int id = regionOf[i] = regionOf[r];
+        Region& g = regions[id];
         g.minX = std::min(g.minX, run.s);
         g.maxX = std::max(g.maxX, run.e - 1);
-        g.minY = std::min(g.minY, run.y);
         g.maxY = std::max(g.maxY, run.y);
         g.area += run.e - run.s;
-        g.border = g.border || run.s == 0 || run.e == width || run.y == 0 || run.y == height - 1;
+        g.open = g.open || state[i] == 2;
     }
 
-    // Candidates: inner regions whose box (paper plus one cell) fits the limits.
-    std::vector<int> candidate(runs.size(), -1);
-    std::vector<int> roots;
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        if (root[i] != i) continue;
-        const Region& g = regions[i];
+    // Candidates: closed regions whose box (paper plus one cell) fits the limits; their profiles.
+    std::vector<int> candidate(regions.size(), -1);
+    std::vector<int> ids;
+    for (int id = 0; id < static_cast<int>(regions.size()); ++id) {
+        const Region& g = regions[id];
         const int w = g.maxX - g.minX + 2;
         const int h = g.maxY - g.minY + 2;
-        if (g.border || w < limits.BoxMinWidth || w > limits.BoxMaxWidth || h < limits.BoxMinHeight || h > limits.BoxMaxHeight)
+        if (g.open || w < limits.BoxMinWidth || w > limits.BoxMaxWidth || h < limits.BoxMinHeight || h > limits.BoxMaxHeight)
             continue;
-        candidate[i] = static_cast<int>(roots.size());
-        roots.push_back(i);
+        candidate[id] = static_cast<int>(ids.size());
+        ids.push_back(id);
     }
-    std::vector<std::vector<int>> colCount(roots.size());
-    std::vector<std::vector<int>> rowCount(roots.size());
-    for (size_t c = 0; c < roots.size(); ++c) {
-        const Region& g = regions[roots[c]];
+    if (ids.empty()) return;
+    std::vector<std::vector<int>> colCount(ids.size());
+    std::vector<std::vector<int>> rowCount(ids.size());
+    for (size_t c = 0; c < ids.size(); ++c) {
+        const Region& g = regions[ids[c]];
         colCount[c].assign(g.maxX - g.minX + 1, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-        const int c = candidate[root[i]];
+    for (int i = 0; i < n; ++i) {
+        if (regionOf[i] < 0) continue;
+        const int c = candidate[regionOf[i]];
         if (c < 0) continue;
         const PaperRun& run = runs[i];
-        const Region& g = regions[root[i]];
+        const Region& g = regions[regionOf[i]];
         rowCount[c][run.y - g.minY] += run.e - run.s;
         for (int x = run.s; x < run.e; ++x) ++colCount[c][x - g.minX];
     }
 
-    for (size_t c = 0; c < roots.size(); ++c) {
-        const Region& g = regions[roots[c]];
-        const auto [xl, xr] = Core(colCount[c], 85);
-        const auto [yb, yt] = Core(rowCount[c], 85);
-        const int cols = static_cast<int>(colCount[c].size());
-        const int rows = static_cast<int>(rowCount[c].size());
-        if (xl > ragged || cols - 1 - xr > ragged || yb > ragged || rows - 1 - yt > ragged) continue;
-        const int w = xr - xl + 2;
-        const int h = yt - yb + 2;
-        if (w < limits.BoxMinWidth || h < limits.BoxMinHeight) continue;
-        // Whatever is printed inside may cover part of it, but most of a box's inside is paper.
-        if (10 * g.area < 3LL * (xr - xl + 1) * (yt - yb + 1)) continue;
+    for (size_t c = 0; c < ids.size(); ++c) {
+        const Region& g = regions[ids[c]];
         DetectedBox box;
-        box.X1 = Coord16(g.minX + xl - 1);
-        box.X2 = Coord16(g.minX + xr + 1);
-        box.Y1 = Coord16(g.minY + yb - 1);
-        box.Y2 = Coord16(g.minY + yt + 1);
-        box.Valid = true;
-        found.push_back(box);
+        if (BoxShape(colCount[c], rowCount[c], g.minX, g.minY, g.area, limits, ragged, box)) out.push_back(box);
+        else if (rejected) rejected->push_back({g.minX, g.minY, g.maxX, g.maxY});
+    }
+}
+
+// The paper regions inside the window x0 .. x1, y0 .. y1 of `ink` that do not reach the window's
+// edge, judged as FramedIn judges them.
+void FramedInWindow(const PackedInk& ink, int x0, int y0, int x1, int y1, const DetectionLimits& limits, int ragged,
+                    std::vector<DetectedBox>& out) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, ink.Width - 1);
+    y1 = std::min(y1, ink.Height - 1);
+    const int w = x1 - x0 + 1;
+    const int h = y1 - y0 + 1;
+    if (w < 3 || h < 3) return;
+    // 0 ink, 1 paper not yet labelled, 2 labelled.
+    std::vector<uint8_t> cell(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint64_t* row = ink.Row(y0 + y);
+        for (int x = 0; x < w; ++x) {
+            const int px = x0 + x;
+            cell[static_cast<size_t>(y) * w + x] = ((row[px >> 6] >> (px & 63)) & 1) ? 0 : 1;
+        }
+    }
+    std::vector<int> stack;
+    std::vector<int> members;
+    for (int start = 0; start < w * h; ++start) {
+        if (cell[start] != 1) continue;
+        members.clear();
+        stack.assign(1, start);
+        cell[start] = 2;
+        bool open = false;
+        int minX = w, maxX = -1, minY = h, maxY = -1;
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            members.push_back(c);
+            const int x = c % w;
+            const int y = c / w;
+            open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            const int next[4] = {x > 0 ? c - 1 : -1, x + 1 < w ? c + 1 : -1, y > 0 ? c - w : -1, y + 1 < h ? c + w : -1};
+            for (int q : next)
+                if (q >= 0 && cell[q] == 1) {
+                    cell[q] = 2;
+                    stack.push_back(q);
+                }
+        }
+        const int bw = maxX - minX + 2;
+        const int bh = maxY - minY + 2;
+        if (open || bw < limits.BoxMinWidth || bw > limits.BoxMaxWidth || bh < limits.BoxMinHeight || bh > limits.BoxMaxHeight)
+            continue;
+        std::vector<int> cols(maxX - minX + 1, 0);
+        std::vector<int> rows(maxY - minY + 1, 0);
+        for (int c : members) {
+            ++cols[c % w - minX];
+            ++rows[c / w - minY];
+        }
+        DetectedBox box;
+        if (BoxShape(cols, rows, x0 + minX, y0 + minY, static_cast<long long>(members.size()), limits, ragged, box))
+            out.push_back(box);
+    }
+}
+
+}  // namespace
+
+std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits, const PackedInk* packed) {
+    std::vector<DetectedBox> found;
+    const int width = page.PageWidth;
+    const int height = page.PageHeight;
+    if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
+    const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
+    // The gaps closed and the raggedness allowed grow with the box size, i.e. with the resolution:
+    // at 200 dpi with the smallest box of 16, gaps of 3 and 2 ragged cells.
+    const int gap = std::max(2, (3 * minSide + 8) / 16);
+    const int ragged = std::max(2, minSide / 8);
+
+    PackedInk own;
+    if (!packed || !packed->SameShape(width, height)) PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, own);
+    const PackedInk& ink = packed && packed->SameShape(width, height) ? *packed : own;
+    // With the gaps closed, for broken and dotted outlines. Closing may join a letter or a mark
+    // to a line close to it; a region of box size that then fails as a box is looked at again
+    // around its place on the page as printed.
+    std::vector<Extent> rejected;
+    FramedIn(CloseGaps(ink, gap), limits, ragged, found, &rejected);
+    std::vector<DetectedBox> again;
+    // The window reaches past the region by the gap and is at least a box of the largest size wide
+    // and high, since closing may have cut the region off from part of the box's inside.
+    for (const Extent& r : rejected) {
+        const int cx = (r.minX + r.maxX) / 2;
+        const int cy = (r.minY + r.maxY) / 2;
+        const int hx = std::max((r.maxX - r.minX) / 2 + gap + 1, limits.BoxMaxWidth / 2 + 2);
+        const int hy = std::max((r.maxY - r.minY) / 2 + gap + 1, limits.BoxMaxHeight / 2 + 2);
+        FramedInWindow(ink, cx - hx, cy - hy, cx + hx, cy + hy, limits, ragged, again);
+    }
+    for (const DetectedBox& b : again) {
+        bool clash = false;
+        for (size_t k = 0; k < found.size() && !clash; ++k) clash = Overlap(b, found[k]);
+        if (!clash) found.push_back(b);
     }
     return found;
 }
@@ -321,6 +493,45 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
         bool clash = false;
         for (size_t k = 0; k < fromSegments && !clash; ++k) clash = Overlap(framed[f], kept[k]);
         if (!clash) kept.push_back(framed[f]);
+    }
+    // A box found only as enclosed paper needs another box of its size on a page of several boxes:
+    // a single odd size there is more likely the counter of a letter than a check box.
+    const int like = near;
+    auto alike = [&](const DetectedBox& a, const DetectedBox& b) {
+        return AbsDiff(a.X2 - a.X1, b.X2 - b.X1) <= like && AbsDiff(a.Y2 - a.Y1, b.Y2 - b.Y1) <= like;
+    };
+    if (kept.size() >= 3) {
+        std::vector<uint8_t> alone(kept.size(), 0);
+        for (size_t i = fromSegments; i < kept.size(); ++i) {
+            bool partner = false;
+            for (size_t j = 0; j < kept.size() && !partner; ++j) partner = j != i && alike(kept[i], kept[j]);
+            alone[i] = !partner;
+        }
+        size_t to = fromSegments;
+        for (size_t i = fromSegments; i < kept.size(); ++i)
+            if (!alone[i]) kept[to++] = kept[i];
+        kept.resize(to);
+    }
+    // A candidate of box assembly that refinement dropped, with no box at its place, is still a box
+    // when all four of its sides are inked lines and a box of its size was found: a box crossed or
+    // scribbled over by a mark, which leaves no rectangle of paper.
+    const size_t found = kept.size();
+    for (const DetectedBox& slot : state.Slots) {
+        if (slot.Valid || slot.X2 <= slot.X1 || slot.Y2 <= slot.Y1) continue;
+        if (slot.X2 - slot.X1 < lim.BoxMinWidth || slot.X2 - slot.X1 > lim.BoxMaxWidth ||
+            slot.Y2 - slot.Y1 < lim.BoxMinHeight || slot.Y2 - slot.Y1 > lim.BoxMaxHeight)
+            continue;
+        bool partner = false;
+        for (size_t k = 0; k < found && !partner; ++k) partner = alike(slot, kept[k]);
+        bool clash = false;
+        for (size_t k = 0; k < kept.size() && !clash; ++k) clash = Overlap(slot, kept[k]);
+        if (!partner || clash) continue;
+        const int sides[4] = {SideInk(page, slot, true, slot.Y1), SideInk(page, slot, true, slot.Y2),
+                              SideInk(page, slot, false, slot.X1), SideInk(page, slot, false, slot.X2)};
+        if (*std::min_element(sides, sides + 4) < 95) continue;
+        DetectedBox box = slot;
+        box.Valid = true;
+        kept.push_back(box);
     }
     state.BoxList = std::move(kept);
     state.LabelCount = Coord16(static_cast<long long>(state.BoxList.size()));

@@ -18,8 +18,8 @@
 #include "detect/FramedBoxes.h"
 #include "detect/Intersections.h"
 #include "detect/LineSegments.h"
-#include "detect/PageResolution.h"
 #include "detect/Sorting.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
@@ -84,7 +84,8 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
     PairSides(page, state);
     AssembleBoxes(page, state);
     RefineBoxes(page, state);
-    MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits));
+    MergeFramedBoxes(page, state, FindFramedBoxes(page, state.limits, &state.WorkInk));
+    state.WorkInk = PackedInk{};
     const std::string text = std::to_string(state.LabelCount) + " OMR Boxes identified";
     Report(report.message, text);
     Report(report.log, "IdentifyBoxes: " + text);
@@ -167,8 +168,11 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
 
     bench.progress.SetMaximum(100);
     DetectionState& state = bench.detection;
-    const PageDpi dpi = RecordedResolution(file, page.ImageHandle.get());
-    state.limits = LimitsForResolution(LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY), dpi.x, dpi.y);
+    // The resolution the file itself records (0 when it records none; the decoder's default is no
+    // resolution of the page's).
+    const ImageResolution dpi = RecordedResolution(file, ImageKindOf(file));
+    state.limits =
+        LimitsForResolution(LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY), dpi.DpiX, dpi.DpiY);
     DetectionProgress report;
     report.progress = [&bench](int value) { bench.progress.SetValue(value); };
     report.message = [&bench](const std::string& text) { bench.statusBar.SetText("Message", text); };

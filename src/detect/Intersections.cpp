@@ -44,17 +44,23 @@ void FindIntersections(DetectionState& state) {
         // Window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx.
         const int wy = horizontal ? halfH : halfW;
         const int wx = horizontal ? halfW : halfH;
-        (horizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near, !anyOrder);
         found.clear();
-        for (int j : near) {
+        auto examine = [&](int j) {
             const LineSeg& b = segs[j];
-            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) continue;
+            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) return;
             if (horizontal) {
                 if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) found.emplace_back(j, b.X1);
             } else {
                 if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) found.emplace_back(j, b.Y1);
             }
             if (EndsNearStart(a, b)) ++a.Corners;
+        };
+        const SegmentGrid& grid = horizontal ? verticals : horizontals;
+        if (anyOrder) {
+            grid.Visit(midX, midY, wx, wy, examine);
+        } else {
+            grid.Near(midX, midY, wx, wy, near, true);
+            for (int j : near) examine(j);
         }
         if (anyOrder) std::sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
         for (const auto& f : found) a.Crossings.push_back(f.second);
@@ -107,16 +113,18 @@ bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits&
 
 void GroupParallels(DetectionState& state) {
     state.Groups.clear();
-    const std::vector<LineSeg>& segs = state.SegmentList;
-    auto joinOrStart = [&](const LineSeg& s, int target) {
+    // The segments move into their groups (their crossing lists with them); KeepBestParallel
+    // rebuilds the list from the groups, and nothing reads the list in between.
+    std::vector<LineSeg>& segs = state.SegmentList;
+    auto joinOrStart = [&](LineSeg& s, int target) {
         if (target < 0) {
             target = static_cast<int>(state.Groups.size());
             state.Groups.emplace_back();
             state.Groups.back().Orient = s.Orient;
         }
         ParallelGroup& g = state.Groups[target];
-        g.Members.push_back(s);
         SetExtent(g, s);
+        g.Members.push_back(std::move(s));
         return target;
     };
 
@@ -132,7 +140,7 @@ void GroupParallels(DetectionState& state) {
         maxLine = std::max<int>(maxLine, s.Orient == kHorizontal ? s.Y1 : s.X1);
     }
     if (!state.UseSpatialIndex || !straight) {
-        for (const LineSeg& s : segs) {
+        for (LineSeg& s : segs) {
             int target = -1;
             for (int g = 0; g < static_cast<int>(state.Groups.size()); ++g)
                 if (JoinsGroup(state.Groups[g], s, state.limits)) {
@@ -147,7 +155,7 @@ void GroupParallels(DetectionState& state) {
     buckets[0].resize(static_cast<size_t>(maxLine) + 1);
     buckets[1].resize(static_cast<size_t>(maxLine) + 1);
     auto lineOf = [](const LineSeg& s) { return s.Orient == kHorizontal ? s.Y1 : s.X1; };
-    for (const LineSeg& s : segs) {
+    for (LineSeg& s : segs) {
         std::vector<std::vector<int>>& lines = buckets[s.Orient == kHorizontal ? 0 : 1];
         const int line = lineOf(s);
         int target = -1;

@@ -255,16 +255,25 @@ void FindLines(PageBitmap& page, DetectionState& state) {
     if (!few) state.BridgedCells = {};
     state.PackedStage = few ? 4 : 0;
     state.InkBefore = PackedInk{};
+    // The bridged ink is InkMatrix from here on; RestoreLongLines adds the long lines to it.
+    state.WorkInk = few ? std::move(state.InkAfter) : PackedInk{};
     state.InkAfter = PackedInk{};
 }
 
 void RestoreLongLines(PageBitmap& page, DetectionState& state) {
     // WorkMatrix differs from InkMatrix only in the bridged cells: setting them makes the copy.
-    if (state.CarryPackedInk && state.PackedStage == 4)
+    const bool carried = state.CarryPackedInk && state.PackedStage == 4;
+    if (carried)
         for (const uint32_t cell : state.BridgedCells) page.WorkMatrix[cell] = 1;
     else
         page.WorkMatrix = page.InkMatrix;
     for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
+    if (carried && state.WorkInk.SameShape(page.PageWidth, page.PageHeight)) {
+        for (const LineSeg& line : state.LongLineList)
+            ForEachLineCell(page, line, [&](int x, int y) { state.WorkInk.Row(y)[x >> 6] |= uint64_t{1} << (x & 63); });
+    } else {
+        state.WorkInk = PackedInk{};
+    }
     state.PackedStage = 0;
     state.BridgedCells = {};
     state.InkBefore = PackedInk{};

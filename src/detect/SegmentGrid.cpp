@@ -23,13 +23,14 @@ SegmentGrid::SegmentGrid(const std::vector<LineSeg>& segs, int count, int orient
     cols_ = maxX / cellW_ + 1;
     rows_ = maxY / cellH_ + 1;
     first_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
+    std::vector<int> cellOf(std::max(count, 0), -1);
     for (int i = 0; i < count; ++i)
-        if (indexed(i)) ++first_[Cell(px(i), py(i)) + 1];
+        if (indexed(i)) ++first_[(cellOf[i] = static_cast<int>(Cell(px(i), py(i)))) + 1];
     for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
     items_.resize(first_.back());
     std::vector<int> fill(first_.begin(), first_.end() - 1);
     for (int i = 0; i < count; ++i)
-        if (indexed(i)) items_[fill[Cell(px(i), py(i))]++] = i;
+        if (cellOf[i] >= 0) items_[fill[cellOf[i]]++] = i;
 }
 
 std::size_t SegmentGrid::Cell(int x, int y) const {
@@ -39,15 +40,13 @@ std::size_t SegmentGrid::Cell(int x, int y) const {
 
 void SegmentGrid::Near(int x, int y, int dx, int dy, std::vector<int>& out, bool descending) const {
     out.clear();
-    const int c0 = std::max(0, FloorDiv(x - dx, cellW_));
-    const int c1 = std::min(cols_ - 1, FloorDiv(x + dx, cellW_));
-    const int r0 = std::max(0, FloorDiv(y - dy, cellH_));
-    const int r1 = std::min(rows_ - 1, FloorDiv(y + dy, cellH_));
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const size_t cell = static_cast<size_t>(r) * cols_ + c;
-            out.insert(out.end(), items_.begin() + first_[cell], items_.begin() + first_[cell + 1]);
-        }
+    int c0, c1, r0, r1;
+    Range(x, y, dx, dy, c0, c1, r0, r1);
+    // The cells of one grid row lie next to each other in items_.
+    for (int r = r0; r <= r1; ++r) {
+        const size_t row = static_cast<size_t>(r) * cols_;
+        if (c0 <= c1) out.insert(out.end(), items_.begin() + first_[row + c0], items_.begin() + first_[row + c1 + 1]);
+    }
     if (descending) std::sort(out.begin(), out.end(), std::greater<int>());
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -101,6 +102,30 @@ ImageKind ImageKindOf(const std::filesystem::path& file) {
     return ImageKind::Unknown;
 }
 
+// FreeImage gives every one-bit PCX the palette (black, white), whatever the file's header says.
+// A file whose header palette is (white, black) stores ink as bit 1 and would be read as its
+// negative; its own palette is put back. A header palette of two equal entries (as in files that
+// leave it empty) says nothing, and FreeImage's reading stands.
+namespace {
+
+void ApplyPcxPalette(ImageHandle& bitmap, const std::filesystem::path& file) {
+    FIBITMAP* dib = bitmap.get();
+    if (!dib || FreeImage_GetBPP(dib) != 1 || !FreeImage_GetPalette(dib)) return;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[22] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 0x0A) return;
+    const int first = header[16] + header[17] + header[18], second = header[19] + header[20] + header[21];
+    if (first <= second) return;
+    RGBQUAD* palette = FreeImage_GetPalette(dib);
+    for (int entry = 0; entry < 2; ++entry) {
+        palette[entry].rgbRed = header[16 + 3 * entry];
+        palette[entry].rgbGreen = header[17 + 3 * entry];
+        palette[entry].rgbBlue = header[18 + 3 * entry];
+    }
+}
+
+}  // namespace
+
 ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
     InstallFreeImageHandlers();
     InstallTiffHandlers();
@@ -119,6 +144,7 @@ ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
         bitmap.reset();
         lastImageError = lastImageError.empty() ? tiffError : lastImageError + "; " + tiffError;
     }
+    if (kind == ImageKind::Pcx) ApplyPcxPalette(bitmap, file);
     return bitmap;
 }
 

@@ -239,7 +239,9 @@ void ImageViewModel::DeleteSelectedAnnotations() {
 }
 
 bool ImageViewModel::SetTool(int tool) {
-    if (tool != kPointerTool && tool != kBoxStyle && tool != kUncheckedStyle) return false;
+    if (tool != kPointerTool && tool != kBoxStyle && tool != kUncheckedStyle && tool != kUnsureCheckedStyle &&
+        tool != kUnsureUncheckedStyle)
+        return false;
     tool_ = tool;
     if (tool != kPointerTool) style_ = tool;
     return true;

@@ -112,6 +112,8 @@ public:
     static constexpr int kPointerTool = 1;
     static constexpr int kBoxStyle = 3;        // profile boxes and checked marks
     static constexpr int kUncheckedStyle = 4;  // unchecked marks
+    static constexpr int kUnsureCheckedStyle = 5;    // review: a checked mark in doubt
+    static constexpr int kUnsureUncheckedStyle = 6;  // review: an unchecked mark in doubt
     static constexpr double kHandleSize = 8;   // view pixels, the largest side of a resize handle
     static constexpr double kMinDrawnSize = 2; // view pixels; smaller drags draw nothing
     // Edge-middle handles are left out on rectangles too small on the screen to hold eight.

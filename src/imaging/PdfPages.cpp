@@ -1,9 +1,18 @@
 // PDF pages with poppler. Rendering goes through poppler's C++ interface; the resolution of a
 // page's scan is measured with poppler's own page interpreter: a listening output device notes
-// every image the page draws (its size in pixels and where the current matrix puts it) without
-// decoding it. A page that draws exactly one image covering at least half of it is a scan and is
-// rendered at that image's pixels per inch along each page axis, so that its pixels map one to
-// one; any other page is rendered at 300 dpi.
+// every image the page draws (its size in pixels and where the current matrix puts it) and whether
+// anything else visible is drawn. A page that draws exactly one image covering at least half of it
+// is a scan and is rendered at that image's pixels per inch along each page axis, so that its
+// pixels map one to one; any other page is rendered at 300 dpi.
+//
+// The usual scanner page, one upright image filling the page exactly with nothing drawn over it
+// (invisible text, as recognised text layers are, does not count), would come out of the
+// rasteriser as the image's own pixels. Such a page is not rasterised: the listener has poppler
+// decode the image and convert it to grey with the image's own colour map, exactly the values the
+// rasteriser would draw, which is many times faster. When that image is stored as Group 4 fax
+// code whose white is the page's white, its code is kept as it is stored instead, and the page is
+// written as a Group 4 TIFF without coding it again; libtiff then decodes that file once, as the
+// image reader will, and a code that does not decode refuses the PDF as damaged.
 //
 // poppler reports problems through one process-wide callback. While a PDF is open here the
 // callback keeps the messages of the categories that mean damage (syntax errors, I/O, internal
@@ -12,11 +21,13 @@
 #include "imaging/PdfPages.h"
 
 #include <FreeImage.h>
+#include <tiffio.h>
 
 #include <Error.h>
 #include <GfxState.h>
 #include <OutputDev.h>
 #include <PDFDoc.h>
+#include <Stream.h>
 #include <goo/GooString.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -33,6 +44,7 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/TiffInspection.h"
 
 namespace tallyfox {
 namespace {
@@ -60,13 +72,15 @@ void KeepDamage(ErrorCategory category, Goffset, const char* message) {
 
 void DropMessage(const std::string&, void*) {}
 
-// Notes the images a page draws; draws nothing.
+// Notes the images a page draws and counts the other things it draws; draws nothing. With
+// `capture` set, the first image is decoded to grey when it fills the page exactly.
 class ImageListener final : public OutputDev {
 public:
     struct Drawn {
         int width = 0, height = 0;
         double ctm[6]{};
     };
+    bool capture = false;
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
@@ -75,6 +89,15 @@ public:
         pageWidth = state->getPageWidth();
         pageHeight = state->getPageHeight();
         images.clear();
+        otherContent = 0;
+        grey.clear();
+        group4.clear();
+    }
+    void stroke(GfxState*) override { ++otherContent; }
+    void fill(GfxState*) override { ++otherContent; }
+    void eoFill(GfxState*) override { ++otherContent; }
+    void beginString(GfxState* state, const GooString*) override {
+        if (state->getRender() != 3) ++otherContent;  // 3: invisible
     }
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert, bool interpolate,
                        bool inlineImg) override {
@@ -84,6 +107,14 @@ public:
     void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
                    bool interpolate, const int* maskColors, bool inlineImg) override {
         Note(state, width, height);
+        if (capture && images.size() == 1 && !maskColors && colorMap && FillsThePage(images.front())) {
+            if (!inlineImg && IsPlainGroup4Fax(str, width, colorMap)) {
+                str->getNextStream()->fillString(group4);
+            } else {
+                Decode(str, width, height, colorMap);
+            }
+            return;
+        }
         OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     }
     void drawMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, Stream*, int,
@@ -97,8 +128,71 @@ public:
 
     double pageWidth = 0, pageHeight = 0;  // points, as the page is shown
     std::vector<Drawn> images;
+    int otherContent = 0;       // fills, strokes and visible text
+    std::vector<uint8_t> grey;  // the captured image, top row first; empty when none
+    std::string group4;         // its Group 4 code as stored, when it is stored so; else empty
 
 private:
+    // Upright, not mirrored, corners on the page's corners (to a thousandth of a point).
+    bool FillsThePage(const Drawn& image) const {
+        const double* m = image.ctm;
+        constexpr double e = 1e-3;
+        return std::abs(m[0] - pageWidth) < e && std::abs(m[1]) < e && std::abs(m[2]) < e &&
+               std::abs(m[3] + pageHeight) < e && std::abs(m[4]) < e && std::abs(m[5] - pageHeight) < e;
+    }
+    // One-bit Group 4 fax code of the image's width, the only filter of the image, whose decoded
+    // white comes out white. The fax parameters are read from the image's dictionary, with the
+    // defaults a PDF reader applies.
+    static bool IsPlainGroup4Fax(Stream* str, int width, GfxImageColorMap* colorMap) {
+        Dict* dict = str->getDict();
+        if (str->getKind() != strCCITTFax || !str->getNextStream() || !dict) return false;
+        Object filter = dict->lookup("Filter");
+        if (filter.isNull()) filter = dict->lookup("F");
+        if (filter.isArray() && filter.arrayGetLength() == 1) filter = filter.arrayGet(0);
+        if (!filter.isName("CCITTFaxDecode") && !filter.isName("CCF")) return false;
+        Object parameters = dict->lookup("DecodeParms");
+        if (parameters.isNull()) parameters = dict->lookup("DP");
+        if (parameters.isArray() && parameters.arrayGetLength() == 1) parameters = parameters.arrayGet(0);
+        int k = 0, columns = 1728;
+        bool byteAlign = false, blackIs1 = false;
+        if (parameters.isDict()) {
+            const Object kValue = parameters.dictLookup("K"), columnsValue = parameters.dictLookup("Columns");
+            if (kValue.isInt()) k = kValue.getInt();
+            if (columnsValue.isInt()) columns = columnsValue.getInt();
+            byteAlign = parameters.dictLookup("EncodedByteAlign").getBoolWithDefaultValue(false);
+            blackIs1 = parameters.dictLookup("BlackIs1").getBoolWithDefaultValue(false);
+        } else if (!parameters.isNull()) {
+            return false;
+        }
+        if (k >= 0 || byteAlign || columns != width) return false;
+        if (colorMap->getNumPixelComps() != 1 || colorMap->getBits() != 1) return false;
+        // The fax decoder gives white as 1 unless BlackIs1; the colour map turns that into grey.
+        const unsigned char white = blackIs1 ? 0 : 1, black = 1 - white;
+        GfxGray whiteGrey, blackGrey;
+        colorMap->getGray(&white, &whiteGrey);
+        colorMap->getGray(&black, &blackGrey);
+        return colToByte(whiteGrey) == 255 && colToByte(blackGrey) == 0;
+    }
+    static void NoteShortImage() {
+        if (damage.size() < 8) damage.emplace_back("the scanned image ends early");
+    }
+    // Decodes the image into `grey`.
+    void Decode(Stream* str, int width, int height, GfxImageColorMap* colorMap) {
+        ImageStream pixels(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
+        pixels.reset();
+        grey.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* line = pixels.getLine();
+            if (!line) {
+                NoteShortImage();
+                break;
+            }
+            colorMap->getGrayLine(line, grey.data() + static_cast<size_t>(y) * width, width);
+        }
+        pixels.close();
+    }
+
+
     void Note(GfxState* state, int width, int height) {
         Drawn drawn{width, height, {}};
         std::copy_n(state->getCTM(), 6, drawn.ctm);
@@ -111,8 +205,10 @@ double Coverage(const ImageListener& listener, const ImageListener::Drawn& image
     const double* m = image.ctm;
     const double xs[4] = {m[4], m[0] + m[4], m[2] + m[4], m[0] + m[2] + m[4]};
     const double ys[4] = {m[5], m[1] + m[5], m[3] + m[5], m[1] + m[3] + m[5]};
-    const double x0 = std::max(0.0, *std::min_element(xs, xs + 4)), x1 = std::min(listener.pageWidth, *std::max_element(xs, xs + 4));
-    const double y0 = std::max(0.0, *std::min_element(ys, ys + 4)), y1 = std::min(listener.pageHeight, *std::max_element(ys, ys + 4));
+    const double x0 = std::max(0.0, *std::min_element(xs, xs + 4));
+    const double x1 = std::min(listener.pageWidth, *std::max_element(xs, xs + 4));
+    const double y0 = std::max(0.0, *std::min_element(ys, ys + 4));
+    const double y1 = std::min(listener.pageHeight, *std::max_element(ys, ys + 4));
     const double page = listener.pageWidth * listener.pageHeight;
     if (x1 <= x0 || y1 <= y0 || page <= 0) return 0;
     return (x1 - x0) * (y1 - y0) / page;
@@ -128,9 +224,21 @@ struct PdfPages::Impl {
     std::unique_ptr<PDFDoc> core;
     ImageListener listener;
 
+    // A grey page (rows top first) thresholded to one bit, with its resolution.
+    ImageHandle OneBitFromGrey(int page, const uint8_t* rows, int width, int height, int pitch,
+                               const PdfPageResolution& resolution) const {
+        ImageHandle bitmap(FreeImage_ConvertFromRawBits(const_cast<BYTE*>(rows), width, height, pitch, 8, 0, 0, 0, TRUE));
+        if (!bitmap) Refuse("page " + std::to_string(page) + " does not fit into memory");
+        ImageHandle oneBit = ThresholdToOneBit(bitmap);
+        if (!oneBit) Refuse("page " + std::to_string(page) + " cannot be reduced to one bit");
+        FreeImage_SetDotsPerMeterX(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiX) / 0.0254)));
+        FreeImage_SetDotsPerMeterY(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiY) / 0.0254)));
+        return oneBit;
+    }
     [[noreturn]] void Refuse(const std::string& why) const {
         throw Failure("Cannot read the PDF file " + name + ": " + why);
     }
+    PdfPageResolution Measure(int page, bool capture);
     void CheckDamage() {
         if (damage.empty()) return;
         const std::string first = damage.front();
@@ -163,9 +271,12 @@ PdfPages::~PdfPages() {
 
 int PdfPages::PageCount() const { return impl_->document->pages(); }
 
-PdfPageResolution PdfPages::Resolution(int page) {
-    Impl& d = *impl_;
-    if (page < 1 || page > PageCount()) d.Refuse("it has no page " + std::to_string(page));
+PdfPageResolution PdfPages::Resolution(int page) { return impl_->Measure(page, false); }
+
+PdfPageResolution PdfPages::Impl::Measure(int page, bool capture) {
+    Impl& d = *this;
+    if (page < 1 || page > d.document->pages()) d.Refuse("it has no page " + std::to_string(page));
+    d.listener.capture = capture;
     d.core->displayPage(&d.listener, page, 72, 72, 0, false, true, false);
     d.CheckDamage();
     PdfPageResolution resolution;
@@ -182,12 +293,67 @@ PdfPageResolution PdfPages::Resolution(int page) {
     return {dpiX, dpiY, true};
 }
 
+bool PdfPages::CopyScanAsStored(int page, const std::filesystem::path& target) {
+    Impl& d = *impl_;
+    const PdfPageResolution resolution = d.Measure(page, true);
+    const ImageListener& seen = d.listener;
+    if (!resolution.FromScan || seen.images.size() != 1 || seen.otherContent != 0 || seen.group4.empty()) return false;
+    const ImageListener::Drawn& image = seen.images.front();
+    TakeLastTiffError();
+    TiffFile tif = OpenTiff(target, "w");
+    const auto fail = [&] {
+        const std::string why = TakeLastTiffError();
+        tif.reset();
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        throw Failure("Cannot write " + Utf8FromPath(target) + (why.empty() ? "" : ": " + why));
+    };
+    if (!tif) fail();
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(1));
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(1));
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_CCITTFAX4));
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(PHOTOMETRIC_MINISWHITE));
+    TIFFSetField(tif.get(), TIFFTAG_FILLORDER, static_cast<uint16_t>(FILLORDER_MSB2LSB));
+    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(image.height));
+    TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, static_cast<uint16_t>(RESUNIT_INCH));
+    TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, static_cast<float>(std::round(resolution.DpiX)));
+    TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, static_cast<float>(std::round(resolution.DpiY)));
+    const auto size = static_cast<tmsize_t>(seen.group4.size());
+    if (TIFFWriteRawStrip(tif.get(), 0, const_cast<char*>(seen.group4.data()), size) != size) fail();
+    if (!TIFFWriteDirectory(tif.get())) fail();
+    tif.reset();
+    if (!TakeLastTiffError().empty()) fail();
+
+    TiffFile check = OpenTiff(target, "r");
+    std::vector<uint8_t> rows(check ? static_cast<size_t>(TIFFStripSize(check.get())) : 0);
+    const bool decoded = check && TIFFReadEncodedStrip(check.get(), 0, rows.data(), static_cast<tmsize_t>(rows.size())) ==
+                                      static_cast<tmsize_t>(rows.size());
+    check.reset();
+    const std::string why = TakeLastTiffError();
+    if (!decoded || !why.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        d.Refuse("it is damaged (the scan of page " + std::to_string(page) + " does not decode" +
+                 (why.empty() ? std::string() : ": " + why) + ")");
+    }
+    return true;
+}
+
 ImageHandle PdfPages::RenderOneBit(int page) {
     Impl& d = *impl_;
-    const PdfPageResolution resolution = Resolution(page);
+    const PdfPageResolution resolution = d.Measure(page, true);
+    const ImageListener& seen = d.listener;
+    if (resolution.FromScan && seen.images.size() == 1 && seen.otherContent == 0 && !seen.grey.empty()) {
+        const ImageListener::Drawn& image = seen.images.front();
+        return d.OneBitFromGrey(page, seen.grey.data(), image.width, image.height, image.width, resolution);
+    }
     std::unique_ptr<poppler::page> shown(d.document->create_page(page - 1));
     if (!shown) d.Refuse("page " + std::to_string(page) + " cannot be opened");
-    const double width = d.listener.pageWidth * resolution.DpiX / 72.0, height = d.listener.pageHeight * resolution.DpiY / 72.0;
+    const double width = d.listener.pageWidth * resolution.DpiX / 72.0;
+    const double height = d.listener.pageHeight * resolution.DpiY / 72.0;
     if (width + 0.5 > kLargestSide || height + 0.5 > kLargestSide || width < 1 || height < 1)
         d.Refuse("page " + std::to_string(page) + " would be " + std::to_string(std::lround(width)) + " x " +
                  std::to_string(std::lround(height)) + " pixels, outside the 16-bit range of page coordinates");
@@ -205,14 +371,8 @@ ImageHandle PdfPages::RenderOneBit(int page) {
     d.CheckDamage();
     if (!grey.is_valid() || grey.format() != poppler::image::format_gray8)
         d.Refuse("page " + std::to_string(page) + " cannot be rendered");
-    ImageHandle bitmap(FreeImage_ConvertFromRawBits(reinterpret_cast<BYTE*>(const_cast<char*>(grey.const_data())),
-                                                    grey.width(), grey.height(), grey.bytes_per_row(), 8, 0, 0, 0, TRUE));
-    if (!bitmap) d.Refuse("page " + std::to_string(page) + " does not fit into memory");
-    ImageHandle oneBit = ThresholdToOneBit(bitmap);
-    if (!oneBit) d.Refuse("page " + std::to_string(page) + " cannot be reduced to one bit");
-    FreeImage_SetDotsPerMeterX(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiX) / 0.0254)));
-    FreeImage_SetDotsPerMeterY(oneBit.get(), static_cast<unsigned>(std::lround(std::round(resolution.DpiY) / 0.0254)));
-    return oneBit;
+    return d.OneBitFromGrey(page, reinterpret_cast<const uint8_t*>(grey.const_data()), grey.width(), grey.height(),
+                            grey.bytes_per_row(), resolution);
 }
 
 bool IsPdfFile(const std::filesystem::path& file) {

@@ -35,6 +35,10 @@ public:
     PdfPageResolution Resolution(int page);
     // Page `page` (from 1) as a normalised one-bit bitmap (bit 1 ink) with its resolution set.
     ImageHandle RenderOneBit(int page);
+    // When page `page` is one Group 4 scan filling the page, writes that scan's code as stored into
+    // the new one-page Group 4 min-is-white TIFF `target` and returns true; else writes nothing and
+    // returns false. The code is decoded once to check it. Failure when writing fails.
+    bool CopyScanAsStored(int page, const std::filesystem::path& target);
 
 private:
     struct Impl;

@@ -92,7 +92,7 @@ void StackFile::WritePage(int page, const std::filesystem::path& target) {
     if (std::filesystem::exists(target, ec)) throw Failure(Utf8FromPath(target) + " already exists.");
     try {
         if (pdf_) {
-            SaveGroup4Tiff(pdf_->RenderOneBit(page), target);
+            if (!pdf_->CopyScanAsStored(page, target)) SaveGroup4Tiff(pdf_->RenderOneBit(page), target);
         } else {
             TiffInspector out;
             out.SetImage(target);
@@ -111,7 +111,8 @@ void StackFile::WritePage(int page, const std::filesystem::path& target) {
 void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::exists(to, error)) throw Failure("Cannot move " + Utf8FromPath(from) + ": " + Utf8FromPath(to) + " already exists.");
+    if (fs::exists(to, error))
+        throw Failure("Cannot move " + Utf8FromPath(from) + ": " + Utf8FromPath(to) + " already exists.");
     fs::rename(from, to, error);
     if (!error) return;
     if (error != std::errc::cross_device_link)
@@ -126,7 +127,7 @@ void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
 
 std::vector<std::string> SplitStackInto(const std::filesystem::path& stack, StackKind kind,
                                         const std::filesystem::path& folder, const std::filesystem::path& scratch,
-                                        const NameTaken& taken) {
+                                        const NameTaken& taken, const std::function<void()>& afterPage) {
     namespace fs = std::filesystem;
     StackFile file(stack, kind);
     std::vector<std::string> names;
@@ -144,7 +145,10 @@ std::vector<std::string> SplitStackInto(const std::filesystem::path& stack, Stac
     if (ec) throw Failure("Cannot create " + Utf8FromPath(scratch) + ": " + ec.message());
     std::vector<fs::path> placed;
     try {
-        for (int page = 1; page <= file.PageCount(); ++page) file.WritePage(page, scratch / PathFromUtf8(names[page - 1]));
+        for (int page = 1; page <= file.PageCount(); ++page) {
+            file.WritePage(page, scratch / PathFromUtf8(names[page - 1]));
+            if (afterPage) afterPage();
+        }
         for (const std::string& name : names) {
             MoveWithoutReplacing(scratch / PathFromUtf8(name), folder / PathFromUtf8(name));
             placed.push_back(folder / PathFromUtf8(name));

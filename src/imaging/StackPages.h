@@ -52,10 +52,11 @@ using NameTaken = std::function<std::string(const std::string& pageName)>;
 // Splits `stack` into `folder`: checks every page name with `taken` first (Failure naming the first
 // one taken, nothing written), writes all pages into `scratch` (made empty here and removed
 // afterwards) and then moves them into `folder`, so that a failure leaves `folder` as it was.
-// Returns the page names in page order. The stack itself is not touched.
+// Returns the page names in page order. The stack itself is not touched. `afterPage`, when set, is
+// called after each page written (a window processes its events there).
 std::vector<std::string> SplitStackInto(const std::filesystem::path& stack, StackKind kind,
                                         const std::filesystem::path& folder, const std::filesystem::path& scratch,
-                                        const NameTaken& taken);
+                                        const NameTaken& taken, const std::function<void()>& afterPage = {});
 
 // Moves `from` to `to`, which must not exist (rename, or copy and delete across file systems).
 void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

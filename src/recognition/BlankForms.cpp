@@ -43,8 +43,9 @@ BlankForms ReadBlankForms(const std::vector<Profile>& profiles, std::vector<std:
     BlankForms blanks(profiles.size());
     for (size_t i = 0; i < profiles.size(); ++i) {
         if (!profiles[i].Active || profiles[i].Boxes.empty()) continue;
-        blanks[i] = ReadBlankForm(profiles[i].Image);
-        if (!blanks[i] && !profiles[i].Image.empty()) missing.push_back(MissingBlankLine(profiles[i]));
+        const std::shared_ptr<const PageBitmap> blank = ReadBlankForm(profiles[i].Image);
+        if (blank) blanks[i] = std::make_shared<const BlankPrint>(BlankPrintOf(profiles[i], *blank));
+        else if (!profiles[i].Image.empty()) missing.push_back(MissingBlankLine(profiles[i]));
     }
     return blanks;
 }

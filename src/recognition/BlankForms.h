@@ -8,17 +8,18 @@
 
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
+#include "recognition/ExtractData.h"
 
 namespace tallyfox {
 
-// One entry per profile, in list order: its blank form's ink, or null.
-using BlankForms = std::vector<std::shared_ptr<const PageBitmap>>;
+// One entry per profile, in list order: what its blank form has printed inside its boxes, or null.
+using BlankForms = std::vector<std::shared_ptr<const BlankPrint>>;
 
 // The ink of the image file `image` (any of the six kinds; greyscale thresholded at 128), or null
 // when it cannot be read as a page.
 std::shared_ptr<const PageBitmap> ReadBlankForm(const std::string& image);
 
-// The blank forms of the active profiles (inactive ones get null). `missing` receives one line per
+// The print of the blank forms of the active profiles (inactive ones get null). `missing` receives one line per
 // active profile that names a blank image that could not be read, for the process log.
 BlankForms ReadBlankForms(const std::vector<Profile>& profiles, std::vector<std::string>& missing);
 

@@ -1,20 +1,22 @@
 // Classifying a page by the outlines of sampled profile boxes and one placement they agree on.
 //
-// The outline search of a box works on the part of the page the search can reach. Two copies of
-// that part are made with the ink widened by the line tolerance (across rows for the horizontal
-// sides, across columns for the vertical ones), and the running sums of their rows and columns
-// give the ink on any side of the box at any offset in a few look-ups; running sums of the plain
-// ink break ties towards the exact line, and a two-dimensional running sum gives the ink in the
-// band just inside the outline. Offsets whose outline is inked enough and whose inside is paper are
-// candidates; the best few that lie apart are kept.
+// The outline search of a box over a large radius first looks at a coarse copy of the reachable
+// part of the page (blocks of about a sixth of the box side, ink when any cell is) and then, close
+// up, only around the places where that copy shows the outline. Close up, the running sums of the
+// rows and columns of the ink widened by the line tolerance (across rows for the horizontal sides,
+// across columns for the vertical ones) give the ink on any side at any offset in a few look-ups;
+// the exact line breaks ties. Offsets whose outline is inked enough are candidates; the best that
+// lie apart and whose inside is paper are kept.
 //
 // The placement is chosen by consensus: every candidate gives a translation and every pair of
-// candidates of two boxes far enough apart a similarity (rotation within 3 degrees, scale within
-// 5 %); the hypothesis that most sampled boxes have a candidate close to wins, and it is refitted
-// by least squares to the candidates that agree. A page is ambiguous when a hypothesis placing the
-// form at least half a box away is agreed with by as many boxes. A placement is finally checked on
-// every box of the profile: the share of them whose outline is where it puts them bounds the
-// confidence, so a foreign form whose boxes partly line up with the sample is not taken.
+// candidates of two boxes far enough apart a similarity (rotation within 2.5 degrees, scale within
+// 3.5 %); the hypothesis that most sampled boxes have a candidate close to wins, and it is refitted
+// by least squares to the candidates that agree. The eight sampled boxes that lie farthest apart
+// decide it, the others are then looked for near where it puts them. A page is ambiguous when a
+// hypothesis placing the form at least half a box away is agreed with by as many boxes. The
+// placement is finally checked on the boxes of the profile: the share of them whose outline is
+// where it puts them bounds the confidence, so a foreign form whose boxes partly line up with the
+// sample is not taken.
 #include "recognition/ClassifyImage.h"
 
 #include <algorithm>
@@ -30,102 +32,153 @@ namespace tallyfox {
 
 namespace {
 
-constexpr int kMaxCandidates = 6;
+constexpr int kMaxCandidates = 16;
+// Sampled boxes searched over the whole radius; the rest are looked for near the placement.
+constexpr size_t kFirstStageBoxes = 8;
+// Share of a box outline the coarse copy of the page must show before the place is looked at closely
+// (blocks of cells hide breaks, so this is stricter than the close look).
+constexpr double kCoarseMatchRatio = 0.9;
+// Boxes of a profile the placement is checked on.
+constexpr int kVerifiedBoxes = 60;
 constexpr double kMaxRotation = 2.5 * 3.14159265358979323846 / 180.0;
 constexpr double kMaxScaleChange = 0.035;
 
-// Running sums over the reachable part of the page.
+// Running sums over the reachable part of the page of the ink widened by the line tolerance:
+// across rows for the horizontal sides, across columns for the vertical ones (tolerance 0: the
+// plain ink).
 class OutlineField {
 public:
-    OutlineField(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance) : x0_(x0), y0_(y0) {
-        w_ = std::max(0, x1 - x0 + 1);
-        h_ = std::max(0, y1 - y0 + 1);
-        const int pageW = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
-        const bool filled = page.InkMatrix.size() >= static_cast<size_t>(page.PaddedWidth) * page.PageHeight;
-        std::vector<uint8_t> ink(static_cast<size_t>(w_) * h_, 0);
-        if (filled) {
-            for (int j = 0; j < h_; ++j) {
-                const int y = y0 + j;
-                if (y < 0 || y >= page.PageHeight) continue;
-                for (int i = 0; i < w_; ++i) {
-                    const int x = x0 + i;
-                    if (x >= 0 && x < pageW) ink[static_cast<size_t>(j) * w_ + i] = page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + x];
+    // Over `ink`, w x h cells whose first is page cell (x0, y0) (in the units of the caller).
+    OutlineField(const std::vector<uint8_t>& ink, int w, int h, int x0, int y0, int tolerance)
+        : x0_(x0), y0_(y0), w_(w), h_(h) {
+        rows_.resize(static_cast<size_t>(w_ + 1) * h_);
+        columns_.resize(static_cast<size_t>(h_ + 1) * w_);
+        std::fill_n(columns_.begin(), w_, 0);
+        std::vector<uint8_t> line(static_cast<size_t>(w_));
+        for (int j = 0; j < h_; ++j) {
+            // Row sums of the ink widened across rows: any ink within `tolerance` rows.
+            std::copy_n(&ink[static_cast<size_t>(j) * w_], w_, line.begin());
+            for (int d = 1; d <= tolerance; ++d) {
+                if (j >= d) {
+                    const uint8_t* below = &ink[static_cast<size_t>(j - d) * w_];
+                    for (int i = 0; i < w_; ++i) line[i] |= below[i];
+                }
+                if (j + d < h_) {
+                    const uint8_t* above = &ink[static_cast<size_t>(j + d) * w_];
+                    for (int i = 0; i < w_; ++i) line[i] |= above[i];
                 }
             }
-        }
-        const auto at = [&](int i, int j) { return ink[static_cast<size_t>(j) * w_ + i]; };
-        // Widened copies: across rows (for horizontal sides) and across columns (vertical sides).
-        std::vector<uint8_t> acrossRows(ink.size(), 0), acrossColumns(ink.size(), 0);
-        for (int i = 0; i < w_; ++i) {
+            int32_t* sums = &rows_[static_cast<size_t>(j) * (w_ + 1)];
+            sums[0] = 0;
+            for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
+            // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j)
+            // of the ink widened across columns: any ink within `tolerance` columns.
+            const uint8_t* cells = &ink[static_cast<size_t>(j) * w_];
+            const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
+            int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
             int run = 0;
-            for (int j = -tolerance; j < h_ + tolerance; ++j) {
-                if (j + tolerance < h_) run += at(i, j + tolerance);
-                if (j - tolerance - 1 >= 0) run -= at(i, j - tolerance - 1);
-                if (j >= 0 && j < h_) acrossRows[static_cast<size_t>(j) * w_ + i] = run > 0;
-            }
-        }
-        for (int j = 0; j < h_; ++j) {
-            int run = 0;
-            for (int i = -tolerance; i < w_ + tolerance; ++i) {
-                if (i + tolerance < w_) run += at(i + tolerance, j);
-                if (i - tolerance - 1 >= 0) run -= at(i - tolerance - 1, j);
-                if (i >= 0 && i < w_) acrossColumns[static_cast<size_t>(j) * w_ + i] = run > 0;
-            }
-        }
-        rowWide_.assign(static_cast<size_t>(w_ + 1) * h_, 0);
-        rowExact_.assign(rowWide_.size(), 0);
-        for (int j = 0; j < h_; ++j)
+            for (int i = 0; i < std::min(tolerance, w_); ++i) run += cells[i];
             for (int i = 0; i < w_; ++i) {
-                const size_t r = static_cast<size_t>(j) * (w_ + 1) + i;
-                rowWide_[r + 1] = rowWide_[r] + acrossRows[static_cast<size_t>(j) * w_ + i];
-                rowExact_[r + 1] = rowExact_[r] + at(i, j);
+                if (i + tolerance < w_) run += cells[i + tolerance];
+                if (i - tolerance - 1 >= 0) run -= cells[i - tolerance - 1];
+                over[i] = under[i] + (run > 0);
             }
-        columnWide_.assign(static_cast<size_t>(h_ + 1) * w_, 0);
-        columnExact_.assign(columnWide_.size(), 0);
-        for (int i = 0; i < w_; ++i)
-            for (int j = 0; j < h_; ++j) {
-                const size_t c = static_cast<size_t>(i) * (h_ + 1) + j;
-                columnWide_[c + 1] = columnWide_[c] + acrossColumns[static_cast<size_t>(j) * w_ + i];
-                columnExact_[c + 1] = columnExact_[c] + at(i, j);
-            }
-        area_.assign(static_cast<size_t>(w_ + 1) * (h_ + 1), 0);
-        for (int j = 0; j < h_; ++j)
-            for (int i = 0; i < w_; ++i)
-                area_[static_cast<size_t>(j + 1) * (w_ + 1) + i + 1] = at(i, j) + area_[static_cast<size_t>(j) * (w_ + 1) + i + 1] +
-                                                                      area_[static_cast<size_t>(j + 1) * (w_ + 1) + i] -
-                                                                      area_[static_cast<size_t>(j) * (w_ + 1) + i];
+        }
     }
 
-    // Ink on page row y from column xa to xb (inclusive), widened or exact.
-    int Row(int y, int xa, int xb, bool wide) const {
+    // Ink on row y from column xa to xb (inclusive).
+    int Row(int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
-        const auto& sums = wide ? rowWide_ : rowExact_;
         const size_t base = static_cast<size_t>(j) * (w_ + 1);
-        return sums[base + ib + 1] - sums[base + ia];
+        return rows_[base + ib + 1] - rows_[base + ia];
     }
-    int Column(int x, int ya, int yb, bool wide) const {
+    // Ink on column x from row ya to yb (inclusive).
+    int Column(int x, int ya, int yb) const {
         const int i = x - x0_;
         const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
         if (i < 0 || i >= w_ || ja > jb) return 0;
-        const auto& sums = wide ? columnWide_ : columnExact_;
-        const size_t base = static_cast<size_t>(i) * (h_ + 1);
-        return sums[base + jb + 1] - sums[base + ja];
-    }
-    // Ink in the rectangle of columns xa..xb and rows ya..yb.
-    int Area(int xa, int ya, int xb, int yb) const {
-        const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
-        const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
-        if (ia > ib || ja > jb) return 0;
-        const auto v = [&](int i, int j) { return area_[static_cast<size_t>(j) * (w_ + 1) + i]; };
-        return v(ib + 1, jb + 1) - v(ia, jb + 1) - v(ib + 1, ja) + v(ia, ja);
+        return columns_[static_cast<size_t>(jb + 1) * w_ + i] - columns_[static_cast<size_t>(ja) * w_ + i];
     }
 
 private:
     int x0_, y0_, w_ = 0, h_ = 0;
-    std::vector<int32_t> rowWide_, rowExact_, columnWide_, columnExact_, area_;
+    std::vector<int32_t> rows_, columns_;
 };
+
+// The page's cells x0..x1, y0..y1, pooled `k` x `k` into one (ink when any of them is); cells
+// beyond the page are paper.
+std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int y1, int k, int& w, int& h) {
+    w = std::max(0, (x1 - x0 + k) / k);
+    h = std::max(0, (y1 - y0 + k) / k);
+    std::vector<uint8_t> cells(static_cast<size_t>(w) * h, 0);
+    const int pageW = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
+    if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return cells;
+    const int xa = std::max(0, x0), xb = std::min(pageW - 1, x0 + w * k - 1);
+    const int ya = std::max(0, y0), yb = std::min<int>(page.PageHeight - 1, y0 + h * k - 1);
+    if (xa > xb) return cells;
+    if (k == 1) {
+        for (int y = ya; y <= yb; ++y) {
+            const uint8_t* from = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+            std::copy(from + xa, from + xb + 1, &cells[static_cast<size_t>(y - y0) * w + (xa - x0)]);
+        }
+        return cells;
+    }
+    // The k rows of a block row are first OR-ed together, then the k columns of each block.
+    std::vector<uint8_t> merged(static_cast<size_t>(xb - xa + 1));
+    for (int y = ya; y <= yb;) {
+        const int band = (y - y0) / k, last = std::min(yb, y0 + (band + 1) * k - 1);
+        const uint8_t* first = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + xa];
+        std::copy(first, first + merged.size(), merged.begin());
+        for (int r = y + 1; r <= last; ++r) {
+            const uint8_t* from = &page.InkMatrix[static_cast<size_t>(r) * page.PaddedWidth + xa];
+            for (size_t i = 0; i < merged.size(); ++i) merged[i] |= from[i];
+        }
+        uint8_t* to = &cells[static_cast<size_t>(band) * w];
+        for (int x = xa; x <= xb; ++x) to[(x - x0) / k] |= merged[static_cast<size_t>(x - xa)];
+        y = last + 1;
+    }
+    return cells;
+}
+
+OutlineField FieldOf(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> cells = CutOut(page, x0, y0, x1, y1, 1, w, h);
+    return OutlineField(cells, w, h, x0, y0, tolerance);
+}
+
+// Ink cells of the page in a rectangle (clipped; nothing outside the page).
+int InkIn(const PageBitmap& page, int xa, int ya, int xb, int yb) {
+    const int x0 = std::max(0, xa), x1 = std::min<int>(std::min<int32_t>(page.PageWidth, page.PaddedWidth) - 1, xb);
+    const int y0 = std::max(0, ya), y1 = std::min<int>(page.PageHeight - 1, yb);
+    if (x0 > x1 || y0 > y1 || page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return 0;
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t* row = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+        for (int x = x0; x <= x1; ++x) count += row[x];
+    }
+    return count;
+}
+
+// Ink on the one-cell outline of a rectangle.
+int InkOnOutline(const PageBitmap& page, int xL, int yT, int xR, int yB) {
+    return InkIn(page, xL, yT, xR, yT) + InkIn(page, xL, yB, xR, yB) + InkIn(page, xL, yT + 1, xL, yB - 1) +
+           InkIn(page, xR, yT + 1, xR, yB - 1);
+}
+
+// The share of a window's outline that is ink, each side taken on the best of the lines within
+// `slack` of it (a box a little larger or smaller than the profile's still has all four).
+double OutlineShare(const PageBitmap& page, const BoxWindow& w, int slack) {
+    int lower = 0, upper = 0, left = 0, right = 0;
+    for (int d = -slack; d <= slack; ++d) {
+        lower = std::max(lower, InkIn(page, w.xL, w.yT + d, w.xR, w.yT + d));
+        upper = std::max(upper, InkIn(page, w.xL, w.yB + d, w.xR, w.yB + d));
+        left = std::max(left, InkIn(page, w.xL + d, w.yT, w.xL + d, w.yB));
+        right = std::max(right, InkIn(page, w.xR + d, w.yT, w.xR + d, w.yB));
+    }
+    return static_cast<double>(lower + upper + left + right) / (2 * (w.xR - w.xL + 1) + 2 * (w.yB - w.yT + 1));
+}
 
 struct Scored {
     BoxShift shift;
@@ -133,37 +186,37 @@ struct Scored {
 };
 
 // The outline of `window` at offset (dx, dy): its ranking, or a negative value when it is no match.
-double RankAt(const OutlineField& field, const BoxWindow& window, int dx, int dy, int tolerance) {
+double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow& window, int dx, int dy) {
     const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int perimeter = 2 * across + 2 * up;
-    const int lower = field.Row(yT, xL, xR, true);
+    const int lower = field.Row(yT, xL, xR);
     if (lower < kSideMatchRatio * across) return -1;
-    const int upper = field.Row(yB, xL, xR, true);
+    const int upper = field.Row(yB, xL, xR);
     if (upper < kSideMatchRatio * across) return -1;
-    const int left = field.Column(xL, yT, yB, true);
+    const int left = field.Column(xL, yT, yB);
     if (left < kSideMatchRatio * up) return -1;
-    const int right = field.Column(xR, yT, yB, true);
+    const int right = field.Column(xR, yT, yB);
     if (right < kSideMatchRatio * up) return -1;
     const double wide = static_cast<double>(lower + upper + left + right) / perimeter;
     if (wide < kOutlineMatchRatio) return -1;
-    // The band just inside the tolerance must be paper, else this is text or a solid blot; a box
-    // filled by hand has ink there too, but paper all round it.
+    // Ties of the widened count are broken towards the exact line.
+    return wide + 0.5 * InkOnOutline(page, xL, yT, xR, yB) / perimeter;
+}
+
+// The band just inside the tolerance must be paper, else this is text or a solid blot; a box
+// filled by hand has ink there too, but paper all round it.
+bool PaperInside(const PageBitmap& page, const BoxWindow& window, int dx, int dy, int tolerance) {
+    const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
+    const int across = xR - xL + 1, up = yB - yT + 1;
     const int near = tolerance + 2, far = tolerance + 4;
-    if (xR - xL > 2 * far + 1 && yB - yT > 2 * far + 1) {
-        const auto band = [&](int from, int to) {
-            return field.Area(xL + from, yT + from, xR - from, yB - from) - field.Area(xL + to, yT + to, xR - to, yB - to);
-        };
-        const auto cells = [&](int from, int to) {
-            return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to);
-        };
-        const bool inkInside = band(near, far) > kInsideInkRatio * cells(near, far);
-        if (inkInside && band(-far, -near) > kOutsideInkRatio * cells(-far, -near)) return -1;
-    }
-    const double exact = static_cast<double>(field.Row(yT, xL, xR, false) + field.Row(yB, xL, xR, false) +
-                                             field.Column(xL, yT, yB, false) + field.Column(xR, yT, yB, false)) /
-                         perimeter;
-    return wide + 0.5 * exact;
+    if (xR - xL <= 2 * far + 1 || yB - yT <= 2 * far + 1) return true;
+    const auto band = [&](int from, int to) {
+        return InkIn(page, xL + from, yT + from, xR - from, yB - from) - InkIn(page, xL + to, yT + to, xR - to, yB - to);
+    };
+    const auto cells = [&](int from, int to) { return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to); };
+    if (band(near, far) <= kInsideInkRatio * cells(near, far)) return true;
+    return band(-far, -near) <= kOutsideInkRatio * cells(-far, -near);
 }
 
 struct Sample {
@@ -311,24 +364,57 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
-    std::vector<Sample> samples;
+    struct Sampled {
+        int box;
+        BoxWindow window;
+        double x, y;
+    };
+    std::vector<Sampled> sampled;
     double sizes = 0;
     for (const int m : SampledBoxes(profile)) {
         const BoxWindow window = WindowOf(profile.Boxes[m], scale, page.PageHeight);
         ++match.Sampled;
         if (window.xR <= window.xL || window.yB <= window.yT) continue;
-        Sample sample;
-        sample.box = m;
-        sample.px = (window.xL + window.xR) / 2.0;
-        sample.py = (window.yT + window.yB) / 2.0;
+        sampled.push_back({m, window, (window.xL + window.xR) / 2.0, (window.yT + window.yB) / 2.0});
         sizes += (window.xR - window.xL) + (window.yB - window.yT);
-        for (const BoxShift& shift : FindOutlineCandidates(page, window, radius, tolerance))
-            sample.candidates.push_back({shift, 1.0});
-        if (!sample.candidates.empty()) samples.push_back(std::move(sample));
     }
-    if (samples.empty()) return;
-    const double boxSize = sizes / (2.0 * samples.size());
+    if (sampled.empty()) return;
+    const double boxSize = sizes / (2.0 * sampled.size());
     const double agreeWithin = tolerance + 3;
+
+    // First the boxes that lie farthest apart, each searched over the whole radius; they decide
+    // the placement (and whether another one fits as well).
+    std::vector<size_t> order;
+    std::vector<bool> taken(sampled.size(), false);
+    double cx = 0, cy = 0;
+    for (const Sampled& s : sampled) cx += s.x / sampled.size(), cy += s.y / sampled.size();
+    while (order.size() < sampled.size()) {
+        size_t pick = 0;
+        double farthest = -1;
+        for (size_t i = 0; i < sampled.size(); ++i) {
+            if (taken[i]) continue;
+            double d = order.empty() ? std::hypot(sampled[i].x - cx, sampled[i].y - cy) : 1e18;
+            for (const size_t j : order) d = std::min(d, std::hypot(sampled[i].x - sampled[j].x, sampled[i].y - sampled[j].y));
+            if (d > farthest) farthest = d, pick = i;
+        }
+        taken[pick] = true;
+        order.push_back(pick);
+    }
+    const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
+    std::vector<Sample> samples;
+    const auto add = [&](const Sampled& s, const std::vector<BoxShift>& found, BoxShift by) {
+        if (found.empty()) return;
+        Sample sample;
+        sample.box = s.box;
+        sample.px = s.x;
+        sample.py = s.y;
+        for (const BoxShift& shift : found)
+            sample.candidates.push_back({{static_cast<int16_t>(shift.Dx + by.Dx), static_cast<int16_t>(shift.Dy + by.Dy)}, 1.0});
+        samples.push_back(std::move(sample));
+    };
+    for (size_t i = 0; i < firstStage; ++i)
+        add(sampled[order[i]], FindOutlineCandidates(page, sampled[order[i]].window, radius, tolerance), {});
+    if (samples.empty()) return;
     const Consensus consensus = FindPlacement(samples, agreeWithin, 8 * boxSize, boxSize);
     match.Where = {true, consensus.best.a, consensus.best.b, consensus.best.tx, consensus.best.ty, scale.sx, scale.sy,
                    page.PageHeight};
@@ -336,25 +422,51 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
         match.Ambiguous = true;
         return;
     }
+
+    // A profile that fewer than a third of these boxes agree with is not the page's: the rest of
+    // its sample is not looked for.
+    if (3 * consensus.best.agree < static_cast<int>(firstStage)) {
+        match.Matched = static_cast<int16_t>(consensus.best.agree);
+        return;
+    }
+    // Then the other sampled boxes, each looked for close to where that placement puts it, and the
+    // placement refitted to every box that agrees.
+    for (size_t i = firstStage; i < order.size(); ++i) {
+        const Sampled& s = sampled[order[i]];
+        const BoxShift at = ShiftFromPlacement(match.Where, s.window);
+        const BoxWindow placed{s.window.xL + at.Dx, s.window.yT + at.Dy, s.window.xR + at.Dx, s.window.yB + at.Dy};
+        add(s, FindOutlineCandidates(page, placed, tolerance + 6, tolerance), at);
+    }
+    Hypothesis best = consensus.best;
+    std::vector<int> chosen = Agreeing(best, samples, agreeWithin);
+    Hypothesis refit = Refit(samples, chosen);
+    std::vector<int> again = Agreeing(refit, samples, agreeWithin);
+    if (refit.agree >= best.agree) best = refit, chosen = std::move(again);
+    match.Where = {true, best.a, best.b, best.tx, best.ty, scale.sx, scale.sy, page.PageHeight};
     for (size_t s = 0; s < samples.size(); ++s) {
-        if (consensus.chosen[s] < 0) continue;
+        if (chosen[s] < 0) continue;
         ++match.Matched;
-        match.Shifts[samples[s].box] = samples[s].candidates[consensus.chosen[s]].shift;
+        match.Shifts[samples[s].box] = samples[s].candidates[chosen[s]].shift;
     }
     // A placement that most samples agree with must also find the outlines of the profile's other
     // boxes where it puts them; another form whose boxes happen to line up with some of these
     // does not. The count of agreeing boxes is capped at that share of the sample.
     if (RoundToInt16(100.0 * match.Matched / match.Sampled) < kMinConfidence) return;
+    // (At most kVerifiedBoxes of them, evenly spread over the list, on a profile with many boxes.)
     const int n = BoxCountOf(profile);
-    int verified = 0;
-    for (int k = 0; k < n; ++k) {
+    const int every = std::max(1, (n + kVerifiedBoxes - 1) / kVerifiedBoxes);
+    int verified = 0, checked = 0;
+    for (int k = 0; k < n; k += every) {
         const BoxWindow window = WindowOf(profile.Boxes[k], scale, page.PageHeight);
         const BoxShift at = ShiftFromPlacement(match.Where, window);
         const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
-        if (!FindOutlineCandidates(page, placed, tolerance + 2, tolerance).empty()) ++verified;
+        ++checked;
+        const BoxShift snapped = SnapToOutline(page, placed, {}, tolerance + 2);
+        const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx, placed.yB + snapped.Dy};
+        if (OutlineShare(page, there, 1) >= kOutlineMatchRatio) ++verified;
     }
-    match.Verified = static_cast<int16_t>(verified);
-    const int most = static_cast<int>(std::floor(static_cast<double>(match.Sampled) * verified / n));
+    match.Verified = static_cast<int16_t>(std::lround(static_cast<double>(verified) * n / checked));
+    const int most = static_cast<int>(std::floor(static_cast<double>(match.Sampled) * verified / checked));
     match.Matched = static_cast<int16_t>(std::min<int>(match.Matched, most));
 }
 
@@ -377,7 +489,7 @@ int WorkingDpi(const Profile& profile, const PageBitmap& page) {
     return 200;
 }
 
-int SearchRadius(int dpi) { return std::max(10, static_cast<int>(std::lround(dpi * 0.45))); }
+int SearchRadius(int dpi) { return std::max(10, static_cast<int>(std::lround(dpi * 0.42))); }
 
 int LineTolerance(int dpi) { return std::max(2, static_cast<int>(std::lround(dpi / 150.0))); }
 
@@ -443,21 +555,71 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
     if (reachLeft < -32768 || reachRight > 32767 || reachLow < -32768 || reachHigh > 32767) throw Failure("Overflow");
     // Nothing of the page within reach: no candidate.
     if (reachRight < 0 || reachHigh < 0 || reachLeft >= page.PageWidth || reachLow >= page.PageHeight) return found;
-    const OutlineField field(page, static_cast<int>(reachLeft), static_cast<int>(reachLow), static_cast<int>(reachRight),
-                             static_cast<int>(reachHigh), tolerance);
-    std::vector<Scored> all;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const double rank = RankAt(field, window, dx, dy, tolerance);
-            if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
+
+    // The places to look at closely: every offset within a small radius; within a large one, those
+    // where a coarse copy of the page (blocks of k x k cells) shows the outline.
+    std::vector<std::pair<int, int>> centres;
+    int reach = radius;
+    const int side = std::min(window.xR - window.xL, window.yB - window.yT);
+    const int k = radius > 12 ? std::clamp(side / 6, 1, 4) : 1;
+    if (k == 1) {
+        centres.push_back({0, 0});
+    } else {
+        int w = 0, h = 0;
+        const int x0 = static_cast<int>(reachLeft), y0 = static_cast<int>(reachLow);
+        const std::vector<uint8_t> coarse = CutOut(page, x0, y0, static_cast<int>(reachRight), static_cast<int>(reachHigh), k, w, h);
+        const OutlineField field(coarse, w, h, 0, 0, 1);
+        // The box in coarse cells, at offset 0 (lines may fall into the next block: one cell of play).
+        const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
+        const int steps = (radius + k - 1) / k;
+        std::vector<Scored> coarseFound;
+        for (int dy = -steps; dy <= steps; ++dy)
+            for (int dx = -steps; dx <= steps; ++dx) {
+                const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
+                const int across = xR - xL + 1, up = yB - yT + 1;
+                const int lower = field.Row(yT, xL, xR);
+                if (lower < kSideMatchRatio * across) continue;
+                const int upper = field.Row(yB, xL, xR);
+                if (upper < kSideMatchRatio * across) continue;
+                const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
+                if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
+                const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
+                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+            }
+        std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
+        for (const Scored& c : coarseFound) {
+            const bool near = std::any_of(centres.begin(), centres.end(), [&](const std::pair<int, int>& p) {
+                return std::abs(p.first - c.shift.Dx * k) <= k && std::abs(p.second - c.shift.Dy * k) <= k;
+            });
+            if (near) continue;
+            centres.push_back({c.shift.Dx * k, c.shift.Dy * k});
+            if (static_cast<int>(centres.size()) == kMaxCandidates) break;
         }
+        reach = k + 1;
+    }
+
+    std::vector<Scored> all;
+    for (const auto& [cx, cy] : centres) {
+        const OutlineField field = FieldOf(page, window.xL + cx - reach, window.yT + cy - reach, window.xR + cx + reach,
+                                           window.yB + cy + reach, tolerance);
+        for (int dy = cy - reach; dy <= cy + reach; ++dy)
+            for (int dx = cx - reach; dx <= cx + reach; ++dx) {
+                if (std::abs(dx) > radius || std::abs(dy) > radius) continue;
+                const double rank = RankAt(field, page, window, dx, dy);
+                if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
+            }
+    }
     std::sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
+    // The best offsets that lie apart; one whose inside is not paper rules out its neighbours too.
     const int apart = tolerance + 2;
+    std::vector<BoxShift> seen;
     for (const Scored& s : all) {
-        const bool near = std::any_of(found.begin(), found.end(), [&](const BoxShift& f) {
+        const bool near = std::any_of(seen.begin(), seen.end(), [&](const BoxShift& f) {
             return std::abs(f.Dx - s.shift.Dx) <= apart && std::abs(f.Dy - s.shift.Dy) <= apart;
         });
         if (near) continue;
+        seen.push_back(s.shift);
+        if (!PaperInside(page, window, s.shift.Dx, s.shift.Dy, tolerance)) continue;
         found.push_back(s.shift);
         if (static_cast<int>(found.size()) == kMaxCandidates) break;
     }
@@ -466,31 +628,30 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
 
 BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
     if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
-    const OutlineField field(page, window.xL + shift.Dx - reach - 1, window.yT + shift.Dy - reach - 1,
-                             window.xR + shift.Dx + reach + 1, window.yB + shift.Dy + reach + 1, 0);
-    const auto score = [&](int dx, int dy) {
-        const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
-        const int line = field.Row(yT, xL, xR, false) + field.Row(yB, xL, xR, false) + field.Column(xL, yT, yB, false) +
-                         field.Column(xR, yT, yB, false);
-        const int inside = field.Row(yT + 1, xL + 1, xR - 1, false) + field.Row(yB - 1, xL + 1, xR - 1, false) +
-                           field.Column(xL + 1, yT + 1, yB - 1, false) + field.Column(xR - 1, yT + 1, yB - 1, false);
-        return line - inside;
-    };
-    BoxShift best = shift;
-    int bestScore = score(shift.Dx, shift.Dy);
-    int bestDistance = 0;
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const int s = score(shift.Dx + dx, shift.Dy + dy), distance = std::abs(dx) + std::abs(dy);
-            if (s > bestScore || (s == bestScore && distance < bestDistance)) {
-                best = {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
-                bestScore = s;
-                bestDistance = distance;
-            }
+    // A side lies where a line of ink has paper next to it on the inside. The columns decide the
+    // horizontal offset (ink of each column over the box's rows), then the rows the vertical one.
+    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
+    const auto best = [&](const std::vector<int>& ink, int low, int high) {
+        // ink[i] is the line at low - reach - 1 + i; the sides sit at low + d and high + d.
+        int chosen = 0, top = 0;
+        bool any = false;
+        for (int d = -reach; d <= reach; ++d) {
+            const int a = low + d - (low - reach - 1), b = high + d - (low - reach - 1);
+            const int score = (ink[a] - ink[a + 1]) + (ink[b] - ink[b - 1]);
+            if (!any || score > top || (score == top && std::abs(d) < std::abs(chosen))) chosen = d, top = score, any = true;
         }
-    // Too little of an outline anywhere near: keep the placement's position.
+        return chosen;
+    };
+    std::vector<int> columns;
+    for (int x = xL - reach - 1; x <= xR + reach + 1; ++x) columns.push_back(InkIn(page, x, yT, x, yB));
+    const int dx = best(columns, xL, xR);
+    std::vector<int> rows;
+    for (int y = yT - reach - 1; y <= yB + reach + 1; ++y) rows.push_back(InkIn(page, xL + dx, y, xR + dx, y));
+    const int dy = best(rows, yT, yB);
+    // Too little of an outline there: keep the placement's position.
     const int perimeter = 2 * (window.xR - window.xL + 1) + 2 * (window.yB - window.yT + 1);
-    return bestScore >= perimeter / 2 ? best : shift;
+    if (InkOnOutline(page, xL + dx, yT + dy, xR + dx, yB + dy) < perimeter / 2) return shift;
+    return {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
 }
 
 BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {

@@ -74,7 +74,7 @@ int BoxCountOf(const Profile& profile);
 
 // The page's resolution for distances: the page's own, else the profile's, else 200 dpi.
 int WorkingDpi(const Profile& profile, const PageBitmap& page);
-// How far a box is looked for (about 11 mm) and the tolerance across a printed line, in cells.
+// How far a box is looked for (about 10.7 mm) and the tolerance across a printed line, in cells.
 int SearchRadius(int dpi);
 int LineTolerance(int dpi);
 
@@ -90,7 +90,7 @@ struct BoxWindow {
 };
 BoxWindow WindowOf(const OmrBox& box, ScaleFactors scale, int32_t pageHeight);
 
-// Candidate offsets of one box's outline within `radius` cells, best first (at most 6).
+// Candidate offsets of one box's outline within `radius` cells, best first (at most 16).
 std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWindow& window, int radius, int tolerance);
 
 // The offset within `reach` of `shift` at which the window's one-cell outline is ink and the cells

@@ -94,13 +94,30 @@ std::string FillText(double fill) {
     return text;
 }
 
+BlankPrint BlankPrintOf(const Profile& profile, const PageBitmap& blank) {
+    const int n = BoxCountOf(profile);
+    const int dpi = profile.DPI_X >= 1 ? profile.DPI_X : 200;
+    const int reach = LineTolerance(dpi) + 2, inset = FillInsetFor(dpi);
+    BlankPrint print(static_cast<size_t>(n), 0.0);
+    if (blank.InkMatrix.empty()) return print;
+    for (int k = 0; k < n; ++k) {
+        // The blank form is the profile's own image: its boxes lie at their profile positions.
+        const BoxWindow onBlank = WindowOf(profile.Boxes[k], {}, blank.PageHeight);
+        const BoxShift snapped = SnapToOutline(blank, onBlank, {}, reach);
+        const BoxWindow placed{onBlank.xL + snapped.Dx, onBlank.yT + snapped.Dy, onBlank.xR + snapped.Dx,
+                               onBlank.yB + snapped.Dy};
+        const InsideCount printed = CountInside(blank, placed, inset);
+        if (printed.cells > 0) print[k] = static_cast<double>(printed.ink) / printed.cells;
+    }
+    return print;
+}
+
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold, const PageBitmap* blank) {
+                                  int16_t fillThreshold, const BlankPrint* blank, UnsureBand band) {
     const int n = BoxCountOf(profile);
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int reach = LineTolerance(dpi) + 2, inset = FillInsetFor(dpi);
-    const bool withBlank = blank && !blank->InkMatrix.empty();
     std::vector<BoxMark> marks(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const OmrBox& box = profile.Boxes[k];
@@ -117,18 +134,11 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
         const InsideCount inside = CountInside(page, {mark.xL, mark.yT, mark.xR, mark.yB}, inset);
         mark.Ink = inside.ink;
         mark.Cells = inside.cells;
-        if (withBlank && inside.cells > 0) {
-            // The blank form is the profile's own image: its boxes lie at their profile positions.
-            const BoxWindow onBlank = WindowOf(box, {}, blank->PageHeight);
-            const BoxShift snapped = SnapToOutline(*blank, onBlank, {}, reach);
-            const BoxWindow placed{onBlank.xL + snapped.Dx, onBlank.yT + snapped.Dy, onBlank.xR + snapped.Dx,
-                                   onBlank.yB + snapped.Dy};
-            const InsideCount printed = CountInside(*blank, placed, inset);
-            if (printed.cells > 0) mark.BlankInk = static_cast<double>(printed.ink) * inside.cells / printed.cells;
-        }
+        if (blank && static_cast<size_t>(k) < blank->size()) mark.BlankInk = (*blank)[k] * inside.cells;
         const bool noInside = static_cast<int64_t>(mark.InsideWidth) * mark.InsideHeight == 0;
         mark.Fill = noInside ? std::nan("") : FillOf(mark.Ink, mark.BlankInk, mark.Cells);
         mark.Checked = IsChecked(mark.Fill, fillThreshold);
+        mark.Unsure = IsUnsure(mark.Fill, fillThreshold, band);
     }
     return marks;
 }
@@ -148,7 +158,8 @@ std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, con
     entries.reserve(marks.size());
     for (size_t k = 0; k < marks.size(); ++k) {
         const BoxMark& mark = marks[k];
-        entries.push_back({profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}});
+        entries.push_back(
+            {profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}, mark.Unsure});
     }
     return ResultFileText(ResultDocument::Create(header, entries));
 }
@@ -202,7 +213,10 @@ void ExtractData(Workbench& bench, int16_t index, bool turned) {
             static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
         const std::shared_ptr<const PageBitmap> blank = ReadBlankForm(profile.Image);
         if (!blank && !profile.Image.empty()) bench.log.WriteProcessLog(MissingBlankLine(profile), false);
-        ApplyExtraction(bench, index, MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank.get()),
+        const BlankPrint print = blank ? BlankPrintOf(profile, *blank) : BlankPrint{};
+        ApplyExtraction(bench, index,
+                        MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank ? &print : nullptr,
+                                     UnsureBandOf(bench.settings)),
                         nullptr, turned);
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());

@@ -18,6 +18,7 @@
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
 #include "recognition/ClassifyImage.h"
+#include "recognition/Doubt.h"
 
 namespace tallyfox {
 
@@ -41,6 +42,7 @@ struct BoxMark {
     double BlankInk = 0;   // the blank form's ink at the same place, scaled to Cells
     double Fill = 0;       // 100 x (Ink - BlankInk) / Cells; NaN for a box without inside
     bool Checked = false;
+    bool Unsure = false;  // the fill lies in the band of doubt, or the box is near solid (Doubt.h)
 };
 
 // Fill of a box: 100 x (ink - blankInk) / cells; NaN when no cell is counted.
@@ -50,12 +52,17 @@ bool IsChecked(double fill, int16_t threshold);
 // The fill as the result file's Fill attribute: one decimal, never below 0 ("100.0" without inside).
 std::string FillText(double fill);
 
+// What the blank form has printed inside each box of a profile: the share of the cells counted
+// that are ink, per box (the box snapped to its outline on the blank). The same for every page.
+using BlankPrint = std::vector<double>;
+BlankPrint BlankPrintOf(const Profile& profile, const PageBitmap& blank);
+
 // Places and decides every box of the profile. `match` gives the offsets; null, or a table entry
 // too short, means (0, 0). Each box is snapped to its outline near its offset. `blank`, when given,
-// is the profile's blank form, whose ink at each box is subtracted. Throws Failure ("Overflow") for
+// is the print of the profile's blank form, subtracted box by box. Throws Failure ("Overflow") for
 // a coordinate outside 16 bits.
 std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile, const ProfileMatch* match,
-                                  int16_t fillThreshold, const PageBitmap* blank = nullptr);
+                                  int16_t fillThreshold, const BlankPrint* blank = nullptr, UnsureBand band = {});
 
 // The text of the result file of `imagePath` (only its file name is used) for the marks measured
 // against `profile`, the confidence taken from `match` (null: 0), and the stack the page came from.

@@ -8,7 +8,7 @@
 namespace tallyfox {
 
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold, const BlankForms* blanks) {
+                         int16_t fillThreshold, const BlankForms* blanks, UnsureBand band) {
     PageAnalysis analysis;
     analysis.Origin = page.Origin;
     try {
@@ -27,10 +27,10 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
         return analysis;
     }
     try {
-        const PageBitmap* blank =
+        const BlankPrint* blank =
             blanks && static_cast<size_t>(index) < blanks->size() ? (*blanks)[static_cast<size_t>(index)].get() : nullptr;
         analysis.Marks = MeasureMarks(analysis.Outcome.Turned ? analysis.Turned : page, profiles[index],
-                                      &analysis.Table[index], fillThreshold, blank);
+                                      &analysis.Table[index], fillThreshold, blank, band);
     } catch (...) {
         analysis.ExtractFailure = DescribeCurrentException();
     }

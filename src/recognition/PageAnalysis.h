@@ -33,7 +33,7 @@ struct PageAnalysis {
 // Classifies the page (turned upside down too when it is not classified as it lies), interpolates
 // the winner's offsets and measures its marks, against `blanks` (one per profile) when given.
 PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                         int16_t fillThreshold, const BlankForms* blanks = nullptr);
+                         int16_t fillThreshold, const BlankForms* blanks = nullptr, UnsureBand band = {});
 
 // Builds the result file's text of a classified page whose marks were measured (otherwise nothing
 // happens), so that reporting it only has to store it. For worker threads; the same bytes as

@@ -76,7 +76,8 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& s
         worker.page.InkMatrix = std::move(inkBuffer);
         if (!ReadImageFile(worker, {})) return job;
         job.Page = std::move(worker.page);
-        job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get());
+        job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get(),
+                                   UnsureBandOf(setup.settings));
         PrepareResultText(job.Analysis, *setup.profiles, name);
         job.Read = true;
     } catch (...) {

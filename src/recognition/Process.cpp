@@ -188,7 +188,8 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
                 analysis = std::move(job.Analysis);
                 read = true;
             } else if (ReadImageFile(bench, {})) {
-                analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get());
+                analysis = AnalysePage(bench.page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get(),
+                                           UnsureBandOf(setup.settings));
                 read = true;
             }
             if (read) index = ApplyPageAnalysis(bench, analysis, &failure);

@@ -32,6 +32,7 @@ ResultDocument ResultDocument::Create(const ResultHeader& header, const std::vec
         omr.append_attribute("Shift") = (std::to_string(entry.Dx) + "," + std::to_string(entry.Dy)).c_str();
         omr.append_attribute("Checked") = entry.Checked ? "1" : "0";
         for (const auto& [name, text] : entry.Extra) omr.append_attribute(name.c_str()) = text.c_str();
+        if (entry.Unsure) omr.append_attribute("Unsure") = "1";
     }
     return document;
 }

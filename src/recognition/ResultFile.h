@@ -31,6 +31,7 @@ struct ResultEntry {
     bool Checked = false;
     // Further attributes written after Checked, in this order (name, text); "Fill" first.
     std::vector<std::pair<std::string, std::string>> Extra;
+    bool Unsure = false;  // written as Unsure="1" after the further attributes, left out otherwise
 };
 
 struct ResultHeader {

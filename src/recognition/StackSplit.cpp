@@ -51,8 +51,11 @@ void SplitStack(Workbench& bench, const std::string& name, StackKind kind) {
         if (Exists(ResultFilePath(folders, page))) return "the name of a result file in ProcessOut";
         return {};
     };
-    const std::vector<std::string> pages = SplitStackInto(stack, kind, folders.ProcessIn, folders.Temp / "split", taken);
+    const std::vector<std::string> pages =
+        SplitStackInto(stack, kind, folders.ProcessIn, folders.Temp / "split", taken, bench.ProcessEvents);
     try {
+        std::error_code ignored;
+        fs::create_directory(folders.Stacks, ignored);  // made at start-up; again should it have gone since
         MoveWithoutReplacing(stack, kept);
     } catch (...) {
         std::error_code ignored;

@@ -15,7 +15,7 @@ namespace tallyfox {
 struct Workbench;
 
 // Splits the stacks of ProcessIn in file-name order; lets the window process its events after
-// each stack, and splits no further stack once Stop was requested. Returns the names of the stacks
+// each page and each stack, and splits no further stack once Stop was requested. Returns the names of the stacks
 // still in ProcessIn, which the run must not take.
 std::vector<std::string> SplitStacks(Workbench& bench);
 

@@ -47,8 +47,7 @@ void ReviewDoubleClick(Workbench& bench) {
     bench.FormModified = true;
     bench.OpenProfile.Editable = true;
     bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
-    bench.statusBar.SetText("ElapsedTime", "Checked:" + std::to_string(bench.CheckedCount) + " of " +
-                                               std::to_string(table.Count()));
+    ShowCheckedCount(bench);
 }
 
 void ReviewMarkChanged(Workbench& bench, int /*kind*/, const std::string& group) {

@@ -48,7 +48,10 @@ bool MoveNotReadPage(Workbench& bench, const std::filesystem::path& targetFolder
     RequireFree(to, targetFolder, image);
     Move(from, to);
     bench.CurrentImagePath = image;
-    if (const int row = OpenFormRow(bench); row >= 0) bench.lvwReview.RemoveKey(bench.lvwReview.Item(row).Key);
+    if (const int row = OpenFormRow(bench); row >= 0) {
+        bench.ReviewEntries.erase(bench.lvwReview.Item(row).Key);
+        bench.lvwReview.RemoveKey(bench.lvwReview.Item(row).Key);
+    }
     LeaveOpenForm(bench);
     ShowReviewedCount(bench);
     bench.log.WriteProcessLog("Form [" + image + logSuffix, true);
@@ -95,7 +98,10 @@ bool MoveReviewedForm(Workbench& bench, const std::filesystem::path& targetFolde
 
         if (bench.ResultDocument.RootAttribute("Reviewed") == "1") --bench.ReviewedCount;
         bench.CurrentImagePath = image;
-        if (const int row = OpenFormRow(bench); row >= 0) bench.lvwReview.RemoveKey(bench.lvwReview.Item(row).Key);
+        if (const int row = OpenFormRow(bench); row >= 0) {
+            bench.ReviewEntries.erase(bench.lvwReview.Item(row).Key);
+            bench.lvwReview.RemoveKey(bench.lvwReview.Item(row).Key);
+        }
         CloseOpenForm(bench);
         bench.FormModified = false;
         bench.cboProfiles.SetEnabled(false);

@@ -91,12 +91,50 @@ void OfferSendBack(Workbench& bench, const std::string& profileName, const std::
 void ReadMarks(Workbench& bench) {
     bench.ReviewMarks.Clear();
     bench.ReviewShifts.Clear();
+    bench.ReviewUnsure.Clear();
     for (pugi::xml_node omr : bench.ResultDocument.Xml().first_child().child("OMRs").children("OMR")) {
         const std::string name = omr.attribute("Name").value();
         if (!bench.ReviewMarks.Add(name, omr.attribute("Checked").value())) continue;
         if (pugi::xml_attribute shift = omr.attribute("Shift")) bench.ReviewShifts.Add(name, shift.value());
+        if (std::string_view(omr.attribute("Unsure").value()) == "1") bench.ReviewUnsure.Add(name, "1");
     }
 }
+
+// The box of a box-table row key "OMR" + k, or -1.
+int BoxOfRow(const ListItem& row) {
+    if (row.Key.rfind("OMR", 0) != 0 || row.Key.size() == 3) return -1;
+    return static_cast<int>(ReadLeadingNumber(row.Key.substr(3)));
+}
+
+// The box table with the unsure boxes first (each group in profile order), and the unsure boxes
+// drawn again in their own style. Rows are found by key, never by position, so the order is free.
+int ShowUnsureFirst(Workbench& bench) {
+    ListViewModel& table = bench.lvwSettings;
+    std::vector<ListItem> unsure, sure;
+    for (const ListItem& row : table.Items()) (bench.ReviewUnsure.Contains(row.Text) ? unsure : sure).push_back(row);
+    if (!unsure.empty()) {
+        table.Clear();
+        for (const auto* group : {&unsure, &sure})
+            for (const ListItem& row : *group) {
+                const int at = table.Add(row.Key, row.Text);
+                for (size_t c = 0; c < row.SubItems.size(); ++c) table.SetSubItem(at, static_cast<int>(c) + 1, row.SubItems[c]);
+            }
+        for (const ListItem& row : unsure)
+            DrawReviewBox(bench, BoxOfRow(row), !row.SubItems.empty() && row.SubItems[0] == "1");
+    }
+    return static_cast<int>(unsure.size());
+}
+
+}  // namespace
+
+void ShowCheckedCount(Workbench& bench, int16_t skipped) {
+    std::string counts = "Checked:" + std::to_string(bench.CheckedCount) + " of " + std::to_string(bench.lvwSettings.Count());
+    if (skipped > 0) counts += " Skip:" + std::to_string(skipped);
+    if (!bench.ReviewUnsure.Empty()) counts += " Unsure:" + std::to_string(bench.ReviewUnsure.Size());
+    bench.statusBar.SetText("ElapsedTime", counts);
+}
+
+namespace {
 
 BoxShift ShiftOf(const Workbench& bench, const std::string& name) {
     const std::string* text = bench.ReviewShifts.Find(name);
@@ -220,8 +258,9 @@ void OpenForm(Workbench& bench) {
         DrawReviewBox(bench, i, checked);
     }
 
+    ShowUnsureFirst(bench);
     if (table.Count() > 0) {
-        bench.ImgEdit1.SelectGroup("0");
+        bench.ImgEdit1.SelectGroup(std::to_string(BoxOfRow(table.Item(0))));
         table.Select(0);
         table.EnsureVisible(0);
     }
@@ -230,9 +269,7 @@ void OpenForm(Workbench& bench) {
     SetReviewButtons(bench, true);
 
     ShowFormLine(bench);
-    std::string counts = "Checked:" + std::to_string(bench.CheckedCount) + " of " + std::to_string(table.Count());
-    if (skipped > 0) counts += " Skip:" + std::to_string(skipped);
-    bench.statusBar.SetText("ElapsedTime", counts);
+    ShowCheckedCount(bench, skipped);
 }
 
 // A page the batch run did not read: its image is shown without boxes, the reason stays on the
@@ -261,9 +298,13 @@ void OpenNotReadPage(Workbench& bench, const Workbench::ReviewEntry& entry) {
     bench.cboProfiles.SetEnabled(true);
     bench.SuppressProfileSelect = false;
     bench.MainToolbar.SetEnabled("RejectForm", true);
-    bench.statusBar.SetText("Message", "Image [" + image + "] " + kNotRead + ": " + entry.Reason +
-                                           " - choose its profile to read it, or reject it.");
+    bench.statusBar.SetText("Message", "Not read: " + entry.Reason + " - choose a profile to read it, or reject it.");
     bench.statusBar.SetText("ElapsedTime", "");
+}
+
+Workbench::ReviewEntry* FindEntry(Workbench& bench, const std::string& key) {
+    const auto it = bench.ReviewEntries.find(key);
+    return it == bench.ReviewEntries.end() ? nullptr : &it->second;
 }
 
 // Fresh offsets of the profile at `index` on the page just read, in place of whatever the latest
@@ -307,7 +348,13 @@ void DrawReviewBox(Workbench& bench, int k, bool checked) {
     ImageViewModel& view = bench.ImgEdit1;
     const std::string group = std::to_string(k);
     view.DeleteGroup(group);
-    view.SetTool(checked ? ImageViewModel::kBoxStyle : ImageViewModel::kUncheckedStyle);
+    const auto index = static_cast<size_t>(bench.CurrentProfileIndex);
+    const bool unsure = index < bench.Profiles.size() && static_cast<size_t>(k) < bench.Profiles[index].Boxes.size() &&
+                        bench.ReviewUnsure.Contains(bench.Profiles[index].Boxes[k].Name);
+    if (unsure)
+        view.SetTool(checked ? ImageViewModel::kUnsureCheckedStyle : ImageViewModel::kUnsureUncheckedStyle);
+    else
+        view.SetTool(checked ? ImageViewModel::kBoxStyle : ImageViewModel::kUncheckedStyle);
     view.CreateGroup(group);
     const ImageRect& rect = bench.ReviewBoxRects[k];
     const double z = view.Zoom() / 100.0;
@@ -355,6 +402,16 @@ bool ReExtractForm(Workbench& bench) {
             bench.lvwReview.SetToolTip(row, key);
         }
         SetReviewButtons(bench, true);
+    } else if (const std::string written = Utf8FromPath(ResultFilePath(bench.folders, bench.CurrentImagePath).filename());
+               written != bench.CurrentForm) {
+        // The result was written under the image's name ("f1.xml" for a form listed from "f1.XML"):
+        // that file is the form's result now, and the one it was read from is superseded.
+        const std::filesystem::path old = bench.folders.ProcessOut / PathFromUtf8(bench.CurrentForm);
+        const std::filesystem::path now = bench.folders.ProcessOut / PathFromUtf8(written);
+        std::error_code error;
+        if (!std::filesystem::equivalent(old, now, error)) std::filesystem::remove(old, error);
+        bench.CurrentForm = written;
+        if (Workbench::ReviewEntry* entry = FindEntry(bench, key)) entry->ResultFile = written;
     }
     bench.CurrentProfileIndex = index;
     ReadMarks(bench);
@@ -363,9 +420,16 @@ bool ReExtractForm(Workbench& bench) {
     bench.CheckedCount = 0;
     for (const ListItem& item : bench.lvwSettings.Items())
         if (!item.SubItems.empty() && item.SubItems[0] == "1") bench.CheckedCount = CheckedInt16(bench.CheckedCount + 1);
+    ShowUnsureFirst(bench);
+    if (Workbench::ReviewEntry* entry = FindEntry(bench, key)) entry->UnsureCount = static_cast<int>(bench.ReviewUnsure.Size());
 
     const int row = OpenFormRow(bench);
     bench.lvwReview.SetSubItem(row, 1, bench.ResultDocument.RootAttribute("Confidence"));
+    bench.lvwReview.SetSubItem(row, 2, UnsureNote(static_cast<int>(bench.ReviewUnsure.Size())));
+    if (Workbench::ReviewEntry* entry = FindEntry(bench, key)) {
+        entry->Confidence = bench.ResultDocument.RootAttribute("Confidence");
+        entry->Checked = false;
+    }
     if (wasReviewed) {
         bench.lvwReview.SetChecked(row, false);
         if (row >= 0) --bench.ReviewedCount;
@@ -402,5 +466,19 @@ void ReviewItemClick(Workbench& bench, int index) {
 }
 
 bool NotReadPageOpen(const Workbench& bench) { return !bench.NotReadImage.empty(); }
+
+void NextUnsureBox(Workbench& bench) {
+    if (!bench.ReviewMode || bench.ResultDocument.Empty() || bench.ReviewUnsure.Empty()) return;
+    ListViewModel& table = bench.lvwSettings;
+    const int rows = table.Count();
+    const int from = table.SelectedIndex().value_or(-1);
+    for (int step = 1; step <= rows; ++step) {
+        const int row = (from + step) % rows;
+        if (!bench.ReviewUnsure.Contains(table.Item(row).Text)) continue;
+        table.UserClickItem(row);
+        table.EnsureVisible(row);
+        return;
+    }
+}
 
 }  // namespace tallyfox

@@ -30,6 +30,14 @@ ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, i
 // else style 4, then returns the view to the pointer tool.
 void DrawReviewBox(Workbench& bench, int k, bool checked);
 
+// The key for the next unsure box: the next box-table row after the current one (round the end)
+// whose box was read as unsure is selected as by a click. Nothing without unsure boxes.
+void NextUnsureBox(Workbench& bench);
+
+// "Checked:" + CheckedCount + " of " + box-table rows, then " Skip:" + skipped when some were
+// skipped and " Unsure:" + the boxes in doubt when there are any, in the "ElapsedTime" panel.
+void ShowCheckedCount(Workbench& bench, int16_t skipped = 0);
+
 // True while the open row is a page the batch run did not read (no result file yet).
 bool NotReadPageOpen(const Workbench& bench);
 

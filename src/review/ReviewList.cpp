@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Failure.h"
+#include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "app/Workbench.h"
@@ -66,12 +67,17 @@ void ListNotReadPages(Workbench& bench, const std::set<std::string>& named) {
         if (bench.ReviewEntries.count(key)) continue;
         const auto found = reasons.find(image);
         std::string reason = found == reasons.end() || found->second.empty() ? kNoReasonLogged : found->second;
-        const int row = bench.lvwReview.Add(key, key);
-        bench.lvwReview.SetSubItem(row, 1, kNotRead);
-        bench.lvwReview.SetSubItem(row, 2, reason);
-        bench.lvwReview.SetToolTip(row, image + " - " + kNotRead + ": " + reason);
         bench.ReviewEntries[key] = {{}, image, std::move(reason)};
     }
+}
+
+// The confidence as a number for sorting; a page not read sorts below every form.
+double ConfidenceOf(const Workbench::ReviewEntry& entry) {
+    return entry.ResultFile.empty() ? -1.0 : ReadLeadingNumber(entry.Confidence);
+}
+
+std::string NoteOf(const Workbench::ReviewEntry& entry) {
+    return entry.ResultFile.empty() ? entry.Reason : UnsureNote(entry.UnsureCount);
 }
 
 }  // namespace
@@ -84,6 +90,50 @@ void SetupReviewPane(Workbench& bench) {
 bool IsBareFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string UnsureNote(int unsure) { return unsure > 0 ? std::to_string(unsure) + " unsure" : std::string(); }
+
+void SortReviewList(Workbench& bench, int column) {
+    if (column >= 0 && column == bench.ReviewSortColumn) {
+        bench.ReviewSortDescending = !bench.ReviewSortDescending;
+    } else {
+        bench.ReviewSortColumn = column;
+        bench.ReviewSortDescending = false;
+    }
+    using Entry = std::pair<const std::string, Workbench::ReviewEntry>;
+    std::vector<const Entry*> rows;
+    for (const Entry& entry : bench.ReviewEntries) rows.push_back(&entry);
+    const bool descending = bench.ReviewSortDescending;
+    const auto byName = [](const Entry* a, const Entry* b) { return FileNameLess(a->first, b->first); };
+    std::stable_sort(rows.begin(), rows.end(), byName);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Entry* a, const Entry* b) {
+        const Workbench::ReviewEntry& x = a->second;
+        const Workbench::ReviewEntry& y = b->second;
+        switch (column) {
+            case 0: return descending ? byName(b, a) : byName(a, b);
+            case 1: return descending ? ConfidenceOf(x) > ConfidenceOf(y) : ConfidenceOf(x) < ConfidenceOf(y);
+            case 2: return descending ? FileNameLess(NoteOf(y), NoteOf(x)) : FileNameLess(NoteOf(x), NoteOf(y));
+            default:  // by doubt: forms before pages not read, most unsure boxes, lowest confidence
+                if (x.ResultFile.empty() != y.ResultFile.empty()) return y.ResultFile.empty();
+                if (x.UnsureCount != y.UnsureCount) return x.UnsureCount > y.UnsureCount;
+                return ConfidenceOf(x) < ConfidenceOf(y);
+        }
+    });
+
+    const std::string open = OpenFormRow(bench) >= 0 ? bench.lvwReview.Item(OpenFormRow(bench)).Key : std::string();
+    ListViewModel& list = bench.lvwReview;
+    list.Clear();
+    for (const Entry* entry : rows) {
+        const std::string& key = entry->first;
+        const Workbench::ReviewEntry& e = entry->second;
+        const int row = list.Add(key, key);
+        list.SetChecked(row, e.Checked);
+        list.SetSubItem(row, 1, e.ResultFile.empty() ? std::string(kNotRead) : e.Confidence);
+        list.SetSubItem(row, 2, NoteOf(e));
+        list.SetToolTip(row, e.ResultFile.empty() ? e.Image + " - " + kNotRead + ": " + e.Reason : key);
+    }
+    if (!open.empty()) list.Select(list.IndexOfKey(open));
 }
 
 void ShowReviewedCount(Workbench& bench) {
@@ -142,6 +192,7 @@ void Review(Workbench& bench) {
             std::string image;
             bool checked = false;
             std::string confidence;
+            int unsure = 0;
             try {
                 const ResultDocument document = ReadResultFile(file);
                 const pugi::xml_node root = document.Xml().first_child();
@@ -150,6 +201,8 @@ void Review(Workbench& bench) {
                 image = root.attribute("Image").value();
                 checked = std::string_view(reviewed.value()) == "1";
                 confidence = root.attribute("Confidence").value();
+                for (pugi::xml_node omr : root.child("OMRs").children("OMR"))
+                    if (std::string_view(omr.attribute("Unsure").value()) == "1") ++unsure;
             } catch (...) {
                 ++unreadable;
                 bench.log.WriteProcessLog("Review: " + DescribeCurrentException() + " The file is not listed.", false);
@@ -179,14 +232,11 @@ void Review(Workbench& bench) {
                                           false);
                 continue;
             }
-            bench.ReviewEntries[name] = {fileName, image, {}};
-            const int row = bench.lvwReview.Add(name, name);
-            bench.lvwReview.SetChecked(row, checked);
-            bench.lvwReview.SetSubItem(row, 1, confidence);
-            bench.lvwReview.SetToolTip(row, name);
+            bench.ReviewEntries[name] = {fileName, image, {}, checked, confidence, unsure};
             if (checked) ++bench.ReviewedCount;
         }
         ListNotReadPages(bench, pages);
+        SortReviewList(bench, -1);
 
         if (missing > 0 || unreadable > 0) {
             std::string warning = "Warning: ";

@@ -1,10 +1,12 @@
 #pragma once
 // The review list lvwReview: Review lists every processed form of ProcessOut, one row per result
 // file whose image is still there (key and text the result file's base name, check mark from
-// "Reviewed", the confidence as the second column, the row's text as its tool tip), refills the
-// profile selector, counts the reviewed forms and shows "Reviewed: n of m". A result file whose
-// "Image" is not a plain file name is not listed: a form must never lead the program to a file
-// outside ProcessOut. Also here: the small helpers the other review commands share.
+// "Reviewed", the confidence as the second column, the number of unsure boxes as the third, the
+// row's text as its tool tip), then the pages without a result file ("not read", the reason from
+// the log as the third column); the rows come in order of doubt. It refills the profile selector,
+// counts the reviewed forms and shows "Reviewed: n of m". A result file whose "Image" is not a
+// plain file name is not listed: a form must never lead the program to a file outside ProcessOut.
+// Also here: the small helpers the other review commands share.
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,14 @@ void ReviewItemCheck(Workbench& bench, int index, bool checked);
 
 // True for a bare file name: not empty, not "." or "..", no folder separator and no drive.
 bool IsBareFileName(std::string_view name);
+
+// The review list's note for a form with `unsure` boxes in doubt: "2 unsure", or "" for none.
+std::string UnsureNote(int unsure);
+
+// Sorts the review list by a column (0 name, 1 confidence, 2 note; the same column again turns
+// the order round), or with -1 by doubt: forms with the most unsure boxes first, then the lowest
+// confidence, then by name; pages not read after the forms. The open form stays selected.
+void SortReviewList(Workbench& bench, int column);
 
 // "Reviewed: " + ReviewedCount + " of " + rows, shown in the "File" panel.
 void ShowReviewedCount(Workbench& bench);

@@ -41,9 +41,10 @@ void RebuildEntries(Workbench& bench, pugi::xml_node root, const Profile& profil
     for (int i = 1; i <= profile.Count; ++i) {
         if (static_cast<size_t>(i) > profile.Boxes.size())
             throw Failure("The profile " + profile.Name + " has fewer boxes than its count.");
-        if (i > bench.lvwSettings.Count())
-            throw Failure("The box table has no row " + std::to_string(i) + ".");
-        const ListItem& row = bench.lvwSettings.Item(i - 1);
+        // The rows are found by key ("OMR" + box index): review lists unsure boxes first.
+        const int at = bench.lvwSettings.IndexOfKey("OMR" + std::to_string(i - 1));
+        if (at < 0) throw Failure("The box table has no row " + std::to_string(i) + ".");
+        const ListItem& row = bench.lvwSettings.Item(at);
         pugi::xml_node omr = omrs.append_child("OMR");
         omr.append_attribute("Name") = profile.Boxes[i - 1].Name.c_str();
         omr.append_attribute("Checked") = Trimmed(row.SubItems.empty() ? "" : row.SubItems[0]).c_str();
@@ -90,7 +91,11 @@ bool SaveReview(Workbench& bench) {
         bench.ResultDocument = std::move(saved);
 
         if (firstReview) {
-            bench.lvwReview.SetChecked(OpenFormRow(bench), true);
+            const int row = OpenFormRow(bench);
+            bench.lvwReview.SetChecked(row, true);
+            if (row >= 0)
+                if (auto entry = bench.ReviewEntries.find(bench.lvwReview.Item(row).Key); entry != bench.ReviewEntries.end())
+                    entry->second.Checked = true;
             ++bench.ReviewedCount;
         }
         bench.FormModified = false;

@@ -114,10 +114,21 @@ private:
 
 namespace {
 
-QColor StyleColour(int style) { return style == ImageViewModel::kUncheckedStyle ? QColor(235, 110, 0) : QColor(20, 90, 230); }
+// Checked marks blue and solid, unchecked ones orange and dashed; marks in doubt magenta, solid
+// or dashed as their mark.
+QColor StyleColour(int style) {
+    switch (style) {
+        case ImageViewModel::kUncheckedStyle: return QColor(235, 110, 0);
+        case ImageViewModel::kUnsureCheckedStyle:
+        case ImageViewModel::kUnsureUncheckedStyle: return QColor(200, 0, 170);
+        default: return QColor(20, 90, 230);
+    }
+}
 
 QPen StylePen(int style, double width) {
-    QPen pen(StyleColour(style), width, style == ImageViewModel::kUncheckedStyle ? Qt::DashLine : Qt::SolidLine);
+    const bool dashed = style == ImageViewModel::kUncheckedStyle || style == ImageViewModel::kUnsureUncheckedStyle;
+    const bool unsure = style == ImageViewModel::kUnsureCheckedStyle || style == ImageViewModel::kUnsureUncheckedStyle;
+    QPen pen(StyleColour(style), unsure ? width * 1.5 : width, dashed ? Qt::DashLine : Qt::SolidLine);
     pen.setCosmetic(true);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;

@@ -23,6 +23,7 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"", "NextForm", "PgDown", "Review: open the next form"},
         {"", "PreviousForm", "PgUp", "Review: open the previous form"},
         {"", "ToggleBox", "Space", "Review: toggle the mark of the current box"},
+        {"", "NextUnsure", "U", "Review: go to the next unsure box"},
         {"MainToolbar", "Okay", "Return; Enter", "Review: save the review of the open form (Reviewed OK)"},
         {"MainToolbar", "AcceptForm", "Alt+A", "Review: accept the open form (to ProcessFinal)"},
         {"MainToolbar", "RejectForm", "Alt+R", "Review: reject the open form (to ProcessReject)"},

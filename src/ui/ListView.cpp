@@ -60,6 +60,10 @@ ListView::ListView(ListViewModel& model, const QString& name, bool checkBoxes, Q
         if (checkBoxes_ && index < model_.Count() && checked != model_.Item(index).Checked)
             model_.UserCheckItem(index, checked);
     });
+    header()->setSectionsClickable(true);  // a header click may sort the list (the model decides)
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!syncing_) model_.UserClickColumn(column);
+    });
     model_.SetOnChanged([this](const ListChange& change) { OnModelChanged(change); });
     Rebuild();
 }

@@ -31,6 +31,7 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
+#include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
@@ -71,7 +72,6 @@ MainWindow::MainWindow(Workbench& bench, ImageLibrary library, QWidget* parent)
     // The batch run lets the window handle its events once per file; that is where Stop acts.
     bench_.ProcessEvents = [] { QCoreApplication::processEvents(); };
     bench_.WindowShown = true;
-
 }
 
 // Escape, alone or with Shift, closes the window exactly like its close button. It is taken here,
@@ -279,6 +279,7 @@ void MainWindow::ConnectControls() {
     bench_.ImgEdit1.onMarkChanged = guard(bench_.ImgEdit1.onMarkChanged);
     bench_.ImgEdit1.onDoubleClick = guard(bench_.ImgEdit1.onDoubleClick);
     bench_.lvwReview.onItemCheck = guard(bench_.lvwReview.onItemCheck);
+    bench_.lvwReview.onColumnClick = guard(bench_.lvwReview.onColumnClick);
     bench_.cboProfiles.onClick = guard(bench_.cboProfiles.onClick);
     // Opening a form can send it back to ProcessIn, which leaves review and comes back: the panes
     // are shown again from the flags afterwards.
@@ -293,6 +294,7 @@ void MainWindow::BuildReviewKeys() {
         {"NextForm", [this] { ReviewStepForm(bench_, 1); }},
         {"PreviousForm", [this] { ReviewStepForm(bench_, -1); }},
         {"ToggleBox", [this] { ToggleCurrentBox(bench_); }},
+        {"NextUnsure", [this] { if (!RefusedDuringRun(bench_)) NextUnsureBox(bench_); }},
     };
     for (const auto& [name, command] : commands) {
         for (const QKeySequence& key : ReviewShortcuts(name)) {
@@ -300,7 +302,7 @@ void MainWindow::BuildReviewKeys() {
             shortcut->setObjectName(QString("key") + name);
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
-            const bool opensForm = std::string_view(name) != "ToggleBox";
+            const bool opensForm = std::string_view(name) == "NextForm" || std::string_view(name) == "PreviousForm";
             connect(shortcut, &QShortcut::activated, this, [this, command, opensForm] {
                 Guarded(command);
                 ShowPanes();
@@ -317,6 +319,13 @@ void MainWindow::ShowKeyboard() {
     keyboard_->show();
     keyboard_->raise();
     keyboard_->activateWindow();
+}
+
+void MainWindow::BringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::ShowPanes() {

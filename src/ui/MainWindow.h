@@ -67,6 +67,8 @@ public slots:
     void ShowAbout();
     // Help > Keyboard: the keys of every command, in a window beside this one.
     void ShowKeyboard();
+    // Shows the window in front of the others, restored if it was minimised (a second start).
+    void BringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

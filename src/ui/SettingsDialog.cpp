@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -146,6 +147,22 @@ SettingsDialog::SettingsDialog(SettingsStore& store, AppSettings& settings, Prom
     processLayout->addWidget(label3, 2, 0, 1, 2);
     processLayout->addWidget(hScroll3_, 3, 0);
     processLayout->addWidget(lblThreshold_, 3, 1);
+    // The band of doubt: review shows boxes whose fill lies in it (or that are near solid) first.
+    spnUnsureFrom_ = new QSpinBox(fraProcess);
+    spnUnsureFrom_->setObjectName("spnUnsureFrom");
+    spnUnsureFrom_->setRange(1, 100);
+    spnUnsureTo_ = new QSpinBox(fraProcess);
+    spnUnsureTo_->setObjectName("spnUnsureTo");
+    spnUnsureTo_->setRange(100, 1000);
+    for (QSpinBox* box : {spnUnsureFrom_, spnUnsureTo_}) box->setSuffix(" %");
+    auto* unsure = new QHBoxLayout;
+    unsure->addWidget(MakeLabel("Unsure when the fill is from", "lblUnsureFrom", fraProcess));
+    unsure->addWidget(spnUnsureFrom_);
+    unsure->addWidget(MakeLabel("to", "lblUnsureTo", fraProcess));
+    unsure->addWidget(spnUnsureTo_);
+    unsure->addWidget(MakeLabel("of the threshold, or near solid", "lblUnsureInfo", fraProcess));
+    unsure->addStretch();
+    processLayout->addLayout(unsure, 4, 0, 1, 2);
 
     cmdOK_ = new QPushButton("&Save", this);
     cmdOK_->setObjectName("cmdOK");
@@ -201,6 +218,8 @@ void SettingsDialog::Load() {
     dir1_->setText(QString::fromStdString(form_.Folder()));
     chkProcessSingle_->setChecked(form_.ProcessSingle());
     chkDisplayDuringProcess_->setChecked(form_.DisplayDuringProcess());
+    spnUnsureFrom_->setValue(form_.UnsureFrom());
+    spnUnsureTo_->setValue(form_.UnsureTo());
     ShowForm();
 }
 
@@ -247,6 +266,7 @@ void SettingsDialog::Save() {
     form_.SetFolder(dir1_->text().toStdString());
     form_.SetProcessSingle(chkProcessSingle_->isChecked());
     form_.SetDisplayDuringProcess(chkDisplayDuringProcess_->isChecked());
+    form_.SetUnsureBand(spnUnsureFrom_->value(), spnUnsureTo_->value());
     form_.Save(store_, settings_, prompter_);
     accept();
 }

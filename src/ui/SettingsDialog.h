@@ -1,9 +1,10 @@
 #pragma once
 // frmSettings, "Configuration Settings": the working folder, the range of box sizes profile
 // creation looks for (four coupled scroll bars with previews of the smallest and largest box),
-// the fill threshold and the two processing switches. The widgets show a SettingsForm, which holds
-// the values and the rules; Save stores them and creates the working sub-folders; Cancel and Escape
-// store nothing and leave the settings in use as they were.
+// the fill threshold, the band of doubt around it (review's unsure boxes) and the two processing
+// switches. The widgets show a SettingsForm, which holds the values and the rules; Save stores them
+// and creates the working sub-folders; Cancel and Escape store nothing and leave the settings in use
+// as they were.
 #include <QDialog>
 
 #include <functional>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
 
 namespace tallyfox {
 
@@ -70,6 +72,8 @@ private:
     QLabel* lblThreshold_;
     QCheckBox* chkProcessSingle_;
     QCheckBox* chkDisplayDuringProcess_;
+    QSpinBox* spnUnsureFrom_;
+    QSpinBox* spnUnsureTo_;
     QPushButton* cmdReset_;
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;

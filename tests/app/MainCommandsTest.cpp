@@ -139,3 +139,18 @@ TEST_F(MainCommandsFixture, ReviewTogglesWithItsButtonAndCancelPutsItBack) {
     EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
     EXPECT_EQ(bench.statusBar.Text("File"), "Profiles:1, Active:1");
 }
+
+// While a run from the window goes on, "ElapsedTime" counts the pages and, once a second has gone
+// by, the time left at the pace so far.
+TEST_F(MainCommandsFixture, TheRunShowsPageNOfMAndTheTimeLeft) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) test::WriteFileText(bench.folders.ProcessIn / name, "x");
+    std::vector<std::string> seen;
+    bench.ProcessEvents = [&] {
+        seen.push_back(bench.statusBar.Text("ElapsedTime"));
+        clock.now.second += 20;  // every page takes 20 seconds from here on
+    };
+    Click("Process");
+    EXPECT_EQ(seen, (std::vector<std::string>{"page 2 of 4", "page 3 of 4, about 20 Sec. left",
+                                              "page 4 of 4, about 13 Sec. left", "page 4 of 4, about 0 Sec. left"}));
+    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "4 Files, 80 Sec.");  // the summary replaces it
+}

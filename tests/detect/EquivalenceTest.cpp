@@ -189,6 +189,12 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     RestoreLongLines(fast, fs);
     PlainRestoreLongLines(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
+    // The packed WorkMatrix handed on to the framed-box stage is WorkMatrix packed.
+    if (carry && fewBridged) {
+        PackedInk packed;
+        PackMatrix(plain.WorkMatrix.data(), plain.PaddedWidth, plain.PageWidth, plain.PageHeight, packed);
+        EXPECT_TRUE(fs.WorkInk.Bits == packed.Bits && fs.WorkInk.SameShape(plain.PageWidth, plain.PageHeight));
+    }
     PairSides(fast, fs);
     PairSides(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
@@ -196,7 +202,7 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     AssembleBoxes(plain, ps);
     RefineBoxes(fast, fs);
     RefineBoxes(plain, ps);
-    MergeFramedBoxes(fast, fs, FindFramedBoxes(fast, fs.limits));
+    MergeFramedBoxes(fast, fs, FindFramedBoxes(fast, fs.limits, &fs.WorkInk));
     MergeFramedBoxes(plain, ps, FindFramedBoxes(plain, ps.limits));
     SortBoxes(fs.BoxList, fast.PageWidth);
     SortBoxes(ps.BoxList, plain.PageWidth);

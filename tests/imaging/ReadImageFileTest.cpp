@@ -35,6 +35,7 @@ const InputCase kInputs[] = {
     {"colour.PNG", ImageFormat::PngColour, {}, true},
     {"page.gif", ImageFormat::Gif, {}, true},
     {"page.pcx", ImageFormat::Pcx, {}, true},
+    {"ink-one.pcx", ImageFormat::Pcx, {.pcxInkIsOne = true}, true},
     {"ink-one.bmp", ImageFormat::Bmp, {}, true},
     {"ink-zero.Bmp", ImageFormat::Bmp, {.inkIsZero = true}, true},
 };

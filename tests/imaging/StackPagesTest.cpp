@@ -108,11 +108,41 @@ TEST_F(StackPagesTest, PdfPagesOfScansComeOutPixelForPixelAtTheirResolution) {
 
     EXPECT_EQ(Split(dir / "scan.pdf"), (std::vector<std::string>{"scan-p001.tif", "scan-p002.tif"}));
     const fs::path out = Out();
+    const std::string code = RawStrip(out / "scan-p002.tif");
+    EXPECT_GT(code.size(), 100u);
+    EXPECT_NE(ReadFileText(dir / "scan.pdf").find(code), std::string::npos) << "a Group 4 scan is copied as stored";
     EXPECT_EQ(CountDifferences(PictureOfCopy(out / "scan-p001.tif"), a), 0);
     EXPECT_EQ(CountDifferences(PictureOfCopy(out / "scan-p002.tif"), b), 0);
     EXPECT_EQ(DpiOf(out / "scan-p001.tif"), 200);
     EXPECT_EQ(DpiOf(out / "scan-p002.tif"), 300);
     EXPECT_EQ(ReadStackOrigin(out / "scan-p002.tif"), (StackOrigin{"scan.pdf", 2}));
+}
+
+TEST_F(StackPagesTest, ScansStoredOtherwiseOrDrawnOverComeOutPixelForPixelToo) {
+    const InkPicture a = Page(301, 203, 1), b = Page(250, 180, 2);
+    WriteImagePdf(dir / "plain.pdf", a, 150, false);  // decoded to grey, not rasterised
+    WriteImagePdf(dir / "stroked.pdf", a, 150, true);  // rasterised for the line drawn over it
+    const fs::path grey = Write(b, "grey.tif", ImageFormat::Tif, {.tiffCompression = COMPRESSION_LZW, .tiffBits = 8, .dpi = 100});
+    TiffToPdf(grey, dir / "grey.pdf");
+    for (const char* name : {"plain.pdf", "stroked.pdf", "grey.pdf"}) Split(dir / name);
+    const fs::path out = Out();
+    EXPECT_EQ(CountDifferences(PictureOfCopy(out / "plain-p001.tif"), a), 0);
+    EXPECT_EQ(DpiOf(out / "plain-p001.tif"), 150);
+    EXPECT_EQ(CountDifferences(PictureOfCopy(out / "grey-p001.tif"), b), 0);
+    EXPECT_EQ(DpiOf(out / "grey-p001.tif"), 100);
+    // The line covers the lower left 20 points (42 pixels); everywhere else the scan is as it was.
+    const InkPicture stroked = PictureOfCopy(out / "stroked-p001.tif");
+    ASSERT_EQ(stroked.width(), a.width());
+    ASSERT_EQ(stroked.height(), a.height());
+    long long differences = 0, lineInk = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool nearLine = x < 50 && y > a.height() - 50;
+            if (nearLine) lineInk += stroked.At(x, y) && !a.At(x, y);
+            else differences += stroked.At(x, y) != a.At(x, y);
+        }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(lineInk, 40);
 }
 
 TEST_F(StackPagesTest, APageWithoutAScanIsRenderedAt300Dpi) {
@@ -142,6 +172,12 @@ TEST_F(StackPagesTest, LockedDamagedAndForeignFilesAreRefusedAndNothingIsWritten
     const std::string bytes = ReadFileText(dir / "good.pdf");
     WriteFileText(dir / "truncated.pdf", bytes.substr(0, bytes.size() * 2 / 3));
     WriteFileText(dir / "no-end.pdf", bytes.substr(0, bytes.size() - 200));
+    // Garbage in the middle of the first page's fax code, the file's structure intact.
+    std::string garbled = bytes;
+    const size_t code = garbled.find("stream", garbled.find("/CCITTFaxDecode")) + 40;
+    ASSERT_LT(code + 100, garbled.find("endstream", code));
+    for (size_t i = code; i < code + 100; ++i) garbled[i] = static_cast<char>(i * 37);
+    WriteFileText(dir / "garbled.pdf", garbled);
     fs::copy_file(dir / "three.tif", dir / "tiff.pdf");
     WriteFileText(dir / "text.pdf", "Dear customer,\nplease find attached ...\n");
     struct Case {
@@ -151,6 +187,7 @@ TEST_F(StackPagesTest, LockedDamagedAndForeignFilesAreRefusedAndNothingIsWritten
         {"locked.pdf", "Cannot read the PDF file locked.pdf: it is protected by a password"},
         {"truncated.pdf", "Cannot read the PDF file truncated.pdf: it is damaged"},
         {"no-end.pdf", "Cannot read the PDF file no-end.pdf: it is damaged"},
+        {"garbled.pdf", "Cannot read the PDF file garbled.pdf: it is damaged (the scan of page 1 does not decode"},
         {"text.pdf", "Cannot read the PDF file text.pdf: it is damaged or no PDF file"},
         {"tiff.pdf", "Cannot read the PDF file tiff.pdf: it is damaged or no PDF file"},
         {"missing.pdf", "Cannot read the PDF file missing.pdf: the file does not exist"},

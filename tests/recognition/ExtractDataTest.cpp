@@ -103,7 +103,9 @@ TEST(MeasureMarks, SnapsToTheOutlineAndSubtractsTheBlank) {
     const std::vector<BoxMark> plain = MeasureMarks(page, profile, nullptr, 8);
     EXPECT_EQ(plain[0].Shift, (BoxShift{2, 1}));
     EXPECT_TRUE(plain[0].Checked);  // 100 of 529 cells: the letter reads as a mark
-    const std::vector<BoxMark> relative = MeasureMarks(page, profile, nullptr, 8, &blank);
+    const BlankPrint print = BlankPrintOf(profile, blank);
+    EXPECT_DOUBLE_EQ(print[0], 100.0 / 529);
+    const std::vector<BoxMark> relative = MeasureMarks(page, profile, nullptr, 8, &print);
     EXPECT_EQ(relative[0].Cells, 529);
     EXPECT_DOUBLE_EQ(relative[0].BlankInk, 100);
     EXPECT_FALSE(relative[0].Checked);
@@ -131,7 +133,7 @@ TEST_F(ExtractDataTest, WritesTheResultFileNamedAfterTheImage) {
     EXPECT_EQ(ReadFileText(file),
               "<Tallyfox Profile=\"Survey\" Image=\"scan 7.TIF\" Reviewed=\"0\" Confidence=\"88\">\n"
               "\t<OMRs Count=\"2\">\n"
-              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" Fill=\"100.0\" />\n"
+              "\t\t<OMR Name=\"A\" Shift=\"0,0\" Checked=\"1\" Fill=\"100.0\" Unsure=\"1\" />\n"
               "\t\t<OMR Name=\"B &amp; &lt;&quot;C&quot;>\" Shift=\"-3,2\" Checked=\"0\" Fill=\"0.0\" />\n"
               "\t</OMRs>\n"
               "</Tallyfox>\n");

@@ -147,6 +147,34 @@ TEST_F(ProcessTest, PreconditionsStopTheRunBeforeItStarts) {
     EXPECT_FALSE(bench.RunInProgress);
 }
 
+TEST_F(ProcessTest, TheBlankFormsPrintIsNoMarkAndAMissingBlankIsLoggedOnce) {
+    // A letter printed inside box 3 of the blank form and of every page: box 3 reads unchecked
+    // against the blank, and checked once the blank has gone (logged once for the run).
+    InkPicture blank(200, 120);
+    const std::vector<OmrBox> boxes = RowOfBoxes(4);
+    for (const OmrBox& box : boxes) blank.Rect(box.L, box.B - 1, box.R, box.T - 1);
+    const OmrBox& third = boxes[2];
+    blank.Fill(third.L + 7, third.B + 5, third.L + 12, third.T - 7);
+    const auto blankFile = work / "blank.tif";
+    test::WriteImage(blank, blankFile, ImageFormat::Tif);
+    bench.Profiles[0].Image = blankFile.string();
+    for (const char* name : {"a.tif", "b.tif"}) test::WriteImage(blank, bench.folders.ProcessIn / name, ImageFormat::Tif);
+    ASSERT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "a.xml").find("Name=\"Box3\" Shift=\"0,0\" Checked=\"0\" Fill=\"0.0\""),
+              std::string::npos)
+        << ReadFileText(bench.folders.ProcessOut / "a.xml");
+
+    std::filesystem::remove(blankFile);
+    for (const char* name : {"c.tif", "d.tif"}) test::WriteImage(blank, bench.folders.ProcessIn / name, ImageFormat::Tif);
+    ASSERT_EQ(Process(bench), ProcessOutcome::Completed);
+    EXPECT_NE(ReadFileText(bench.folders.ProcessOut / "c.xml").find("Name=\"Box3\" Shift=\"0,0\" Checked=\"1\""),
+              std::string::npos);
+    const Lines log = ProcessLog();
+    const std::string missing =
+        "Blank form [" + blankFile.string() + "] of profile [Survey] cannot be read: its print inside the boxes is counted as ink";
+    EXPECT_EQ(std::count(log.begin(), log.end(), missing), 1);
+}
+
 TEST_F(ProcessTest, PagesThatFitNoBoxEndNormally) {
     test::WriteImage(InkPicture(40, 30), bench.folders.ProcessIn / "small.tif", ImageFormat::Tif);  // smaller than the boxes
     InkPicture black(200, 120);

@@ -61,8 +61,8 @@ TEST(ScanConditions, EveryFormIsReadRightAndNoForeignPageIsClassified) {
         const test::Sheet blank = test::BlankSheet({.lettersInside = letters});
         const test::Sheet other = test::BlankSheet({.lettersInside = letters, .layoutSeed = 2});
         const std::vector<Profile> profiles{test::ProfileOfSheet(blank, "Sheet"), test::ProfileOfSheet(other, "Other")};
-        const BlankForms blanks{std::make_shared<PageBitmap>(test::PageOfSheet(blank)),
-                                std::make_shared<PageBitmap>(test::PageOfSheet(other))};
+        const BlankForms blanks{std::make_shared<BlankPrint>(BlankPrintOf(profiles[0], test::PageOfSheet(blank))),
+                                std::make_shared<BlankPrint>(BlankPrintOf(profiles[1], test::PageOfSheet(other)))};
         for (const Condition& condition : kConditions) {
             if (condition.lettersInside != letters) continue;
             SCOPED_TRACE(condition.name);

@@ -238,6 +238,21 @@ TEST_F(StackSplitTest, PagesLeftForALaterRunStillNameTheirStack) {
     EXPECT_EQ(Files(bench.folders.Stacks), Lines{"feeder.pdf"});
 }
 
+TEST_F(StackSplitTest, StopDuringTheSplitFinishesTheStackInHandOnly) {
+    Put("feeder.pdf", "a.pdf");
+    Put("feeder.tif", "b.tif");
+    int yields = 0;
+    bench.ProcessEvents = [&] {
+        ++yields;
+        bench.StopRequested = true;
+    };
+    EXPECT_EQ(Process(bench), ProcessOutcome::Interrupted);
+    EXPECT_EQ(yields, 4);  // after each of the three pages and after the stack
+    EXPECT_EQ(Files(bench.folders.Stacks), Lines{"a.pdf"});
+    EXPECT_EQ(Files(bench.folders.ProcessIn), (Lines{"a-p001.tif", "a-p002.tif", "a-p003.tif", "b.tif"}));
+    EXPECT_EQ(prompter.Texts(), Lines{"Process interrupted by user"});
+}
+
 TEST_F(StackSplitTest, OneJobAndFourGiveTheSameFiles) {
     const auto run = [&](int jobs) {
         const fs::path root = dir.path() / ("jobs" + std::to_string(jobs));

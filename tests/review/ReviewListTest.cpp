@@ -141,6 +141,29 @@ TEST_F(ListTest, ResultFileWithAnUpperCaseExtensionOpensUnderItsOwnName) {
     EXPECT_TRUE(std::filesystem::exists(bench.folders.ProcessReject / "f1.tif"));
 }
 
+// Read again against its profile, the form's result is written under the image's name and the
+// file it was listed from goes: one form, one result file.
+TEST_F(ListTest, ReadingAgainAFormListedFromAnUpperCaseNameLeavesOneResultFile) {
+    const Profile p = RowProfile("P", {"A"});
+    bench.Profiles = {p, RowProfile("Q", {"A"})};
+    AddForm("f1", p, "0", {{"A", "1"}});
+    std::filesystem::rename(Out("f1.xml"), Out("f1.XML"));
+    PressReview();
+    Click("f1");
+    bench.cboProfiles.UserChoose(1);  // Q
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.at(0).text;
+    EXPECT_EQ(bench.CurrentForm, "f1.xml");
+    EXPECT_EQ(ReadResultFile(Out("f1.xml")).RootAttribute("Profile"), "Q");
+    int results = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bench.folders.ProcessOut))
+        results += FoldName(entry.path().extension().string()) == ".xml";
+    EXPECT_EQ(results, 1);
+    PressReview();
+    PressReview();
+    EXPECT_EQ(RowKeys(), std::vector<std::string>{"f1"});
+    EXPECT_EQ(Panel("Message"), "");
+}
+
 TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {
     bench.Profiles = {RowProfile("P", {"A"}), RowProfile("Q", {"A"}), RowProfile("R", {"A"}, false)};
     bench.ActiveCount = 2;

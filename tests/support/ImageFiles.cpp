@@ -117,8 +117,9 @@ void PutWord(std::string& out, size_t at, unsigned value) {
     out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-// A one-bit PCX: version 5, run-length encoded, bit 1 white.
-void WritePcx(const InkPicture& picture, const std::filesystem::path& file, int dpi) {
+// A one-bit PCX: version 5, run-length encoded, bit 1 white (or, with inkIsOne, bit 1 black and
+// the palette saying so).
+void WritePcx(const InkPicture& picture, const std::filesystem::path& file, int dpi, bool inkIsOne) {
     const int bytesPerLine = (picture.width() + 15) / 16 * 2;
     std::string out(128, '\0');
     out[0] = 0x0A;
@@ -129,7 +130,7 @@ void WritePcx(const InkPicture& picture, const std::filesystem::path& file, int 
     PutWord(out, 10, picture.height() - 1);
     PutWord(out, 12, dpi);
     PutWord(out, 14, dpi);
-    for (int i = 0; i < 3; ++i) out[16 + 3 + i] = static_cast<char>(255);  // palette: black, white
+    for (int i = 0; i < 3; ++i) out[16 + (inkIsOne ? 0 : 3) + i] = static_cast<char>(255);  // palette
     out[65] = 1;
     PutWord(out, 66, bytesPerLine);
     PutWord(out, 68, 1);
@@ -138,6 +139,8 @@ void WritePcx(const InkPicture& picture, const std::filesystem::path& file, int 
         std::fill(line.begin(), line.end(), 0xFF);
         for (int x = 0; x < picture.width(); ++x)
             if (picture.At(x, y)) line[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+        if (inkIsOne)
+            for (uint8_t& byte : line) byte = static_cast<uint8_t>(~byte);
         for (int i = 0; i < bytesPerLine;) {
             int run = 1;
             while (i + run < bytesPerLine && run < 63 && line[i + run] == line[i]) ++run;
@@ -229,7 +232,7 @@ void WriteImage(const InkPicture& picture, const std::filesystem::path& file, Im
         case ImageFormat::Jpg:
             return Save(GreyBitmap(picture, o.inkLevel, o.paperLevel), file, FIF_JPEG, JPEG_QUALITYSUPERB, o.dpi);
         case ImageFormat::Gif: return Save(GreyBitmap(picture, o.inkLevel, o.paperLevel), file, FIF_GIF, 0, o.dpi);
-        case ImageFormat::Pcx: return WritePcx(picture, file, o.dpi);
+        case ImageFormat::Pcx: return WritePcx(picture, file, o.dpi, o.pcxInkIsOne);
         case ImageFormat::Bmp: return Save(OneBitBitmap(picture, o.inkIsZero), file, FIF_BMP, 0, o.dpi);
     }
 }

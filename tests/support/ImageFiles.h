@@ -82,6 +82,7 @@ struct WriteOptions {
     uint8_t inkLevel = 0;      // grey level of ink in Png8, Jpg, Gif and 8-bit TIFF
     uint8_t paperLevel = 255;  // grey level of paper in those
     int dpi = 300;             // 0 records no resolution
+    bool pcxInkIsOne = false;  // PCX: palette (white, black), ink stored as bit 1
 };
 
 // Writes `picture` as `format` (Failure-free: throws std::runtime_error when writing fails).

@@ -43,18 +43,10 @@ void EncryptPdf(const std::filesystem::path& pdf, const std::filesystem::path& e
     RunTool({"qpdf", "--encrypt", "reader", "owner", "256", "--", pdf.string(), encrypted.string()});
 }
 
-void WriteVectorPdf(const std::filesystem::path& pdf, double widthPt, double heightPt, double x0, double y0, double x1,
-                    double y1) {
-    char content[256];
-    std::snprintf(content, sizeof content, "2 w %.2f %.2f %.2f %.2f re S\n", x0, y0, x1 - x0, y1 - y0);
-    char mediaBox[128];
-    std::snprintf(mediaBox, sizeof mediaBox, "[0 0 %.2f %.2f]", widthPt, heightPt);
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + mediaBox + " /Contents 4 0 R /Resources << >> >>",
-        "<< /Length " + std::to_string(std::string(content).size()) + " >>\nstream\n" + content + "endstream",
-    };
+namespace {
+
+// A PDF of the given objects (numbered from 1, object 1 the catalog) with its cross-reference table.
+std::string PdfOf(const std::vector<std::string>& objects) {
     std::string text = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -68,9 +60,60 @@ void WriteVectorPdf(const std::filesystem::path& pdf, double widthPt, double hei
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         text += line;
     }
-    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    WriteFileText(pdf, text);
+    return text + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+}
+
+std::string Stream(const std::string& dictionary, const std::string& data) {
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+}  // namespace
+
+void WriteImagePdf(const std::filesystem::path& pdf, const InkPicture& picture, int dpi, bool stroke) {
+    // DeviceGray one bit: 0 is black. Rows top first, each padded to a whole byte, in hexadecimal.
+    std::string hex;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x0 = 0; x0 < picture.width(); x0 += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8; ++k)
+                if (x0 + k >= picture.width() || !picture.At(x0 + k, y)) byte |= 0x80u >> k;
+            char digits[4];
+            std::snprintf(digits, sizeof digits, "%02x", byte);
+            hex += digits;
+        }
+        hex += '\n';
+    }
+    hex += '>';
+    const double w = picture.width() * 72.0 / dpi, h = picture.height() * 72.0 / dpi;
+    char content[256];
+    std::snprintf(content, sizeof content, "q %.4f 0 0 %.4f 0 0 cm /Im0 Do Q%s", w, h, stroke ? " 3 w 0 0 m 20 20 l S" : "");
+    char mediaBox[96];
+    std::snprintf(mediaBox, sizeof mediaBox, "[0 0 %.4f %.4f]", w, h);
+    WriteFileText(pdf, PdfOf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + mediaBox +
+            " /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> >> >>",
+        Stream("", content),
+        Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(picture.width()) + " /Height " +
+                   std::to_string(picture.height()) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /ASCIIHexDecode",
+               hex),
+    }));
+}
+
+void WriteVectorPdf(const std::filesystem::path& pdf, double widthPt, double heightPt, double x0, double y0, double x1,
+                    double y1) {
+    char content[256];
+    std::snprintf(content, sizeof content, "2 w %.2f %.2f %.2f %.2f re S", x0, y0, x1 - x0, y1 - y0);
+    char mediaBox[128];
+    std::snprintf(mediaBox, sizeof mediaBox, "[0 0 %.2f %.2f]", widthPt, heightPt);
+    WriteFileText(pdf, PdfOf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + mediaBox + " /Contents 4 0 R /Resources << >> >>",
+        Stream("", content),
+    }));
 }
 
 }  // namespace tallyfox::test

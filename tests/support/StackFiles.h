@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ImageFiles.h"
+
 namespace tallyfox::test {
 
 // Joins the first pages of `pages`, as stored, into the multi-page TIFF `stack`.
@@ -19,6 +21,10 @@ void RunTool(const std::vector<std::string>& argv);
 void TiffToPdf(const std::filesystem::path& tiff, const std::filesystem::path& pdf);
 // qpdf: `pdf` encrypted (AES-256) with a user password.
 void EncryptPdf(const std::filesystem::path& pdf, const std::filesystem::path& encrypted);
+
+// A one-page PDF with `picture` as its one uncompressed one-bit image at `dpi`, filling the page,
+// and, with `stroke`, a line drawn over its lower left corner (from (0, 0) to (20, 20) points).
+void WriteImagePdf(const std::filesystem::path& pdf, const InkPicture& picture, int dpi, bool stroke);
 
 // A one-page PDF of `widthPt` x `heightPt` points holding a stroked rectangle from (x0, y0) to
 // (x1, y1) in points from the lower left corner, and no image.

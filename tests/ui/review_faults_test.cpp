@@ -44,6 +44,7 @@ struct ReviewWindow : test::WindowFixture {
         Trigger("Process");
         prompter.shown.clear();
         Trigger("Review");
+        bench.lvwReview.UserClickColumn(0);  // in name order
     }
     ListView* List() const { return window->ReviewList(); }
     ListView* Boxes() const { return window->BoxList(); }
@@ -142,6 +143,30 @@ private slots:
         QVERIFY(f.bench.lvwSettings.Item(2).SubItems.at(0) != before);
     }
 
+    // The keyboard onto a form whose profile is gone: sent back to ProcessIn, the list built anew
+    // while the key is being handled.
+    void theKeyboardOntoAFormWhoseProfileIsGone() {
+        ReviewWindow f(2);
+        const auto result = f.bench.folders.ProcessOut / "form-2.xml";
+        std::string text = test::ReadFileText(result);
+        text.replace(text.find("Profile=\"Survey\""), 16, "Profile=\"Gone\"");
+        test::WriteFileText(result, text);
+        f.Trigger("Review");
+        f.Trigger("Review");
+        f.bench.lvwReview.UserClickColumn(0);
+        ClickRow(f.List(), 0);
+        f.List()->setFocus();
+        f.prompter.answers = {PromptAnswer::Yes};
+        Press(f.window.get(), Qt::Key_Down);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(std::filesystem::exists(f.bench.folders.ProcessIn / "form-2.tif"));
+        QCOMPARE(f.List()->topLevelItemCount(), 1);
+        QVERIFY(f.bench.ReviewMode);
+        Press(f.window.get(), Qt::Key_Up);
+        Press(f.window.get(), Qt::Key_Down);
+        QCOMPARE(f.List()->topLevelItemCount(), 1);
+    }
+
     void rejectAsksAboutUnsavedCorrections() {
         ReviewWindow f(1);
         ClickRow(f.List(), 0);
@@ -180,9 +205,8 @@ private slots:
         };
         f.Trigger("Process");
         const QString m = kRunInProgressMessage;
-        QCOMPARE(seen, (QStringList{"down:0 checked:0", m + " | page 2 of 4, about 0 Sec. left",
-                                    m + " | page 3 of 4, about 0 Sec. left", m + " | page 4 of 4, about 0 Sec. left",
-                                    m + " | page 4 of 4, about 0 Sec. left"}));
+        QCOMPARE(seen, (QStringList{"down:0 checked:0", m + " | page 2 of 4", m + " | page 3 of 4",
+                                    m + " | page 4 of 4", m + " | page 4 of 4"}));
         QVERIFY(!f.bench.ReviewMode);
         QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
         QCOMPARE(f.Panel("ElapsedTime"), QString("4 Files, 0 Sec."));
@@ -238,7 +262,31 @@ private slots:
         f.bench.ImgEdit1.onDoubleClick();
         QVERIFY(!f.bench.FormModified);
         QCOMPARE(f.List()->topLevelItemCount(), 2);
-        QCOMPARE(f.List()->topLevelItem(1)->text(0), QString("late"));
+        QVERIFY(f.bench.lvwReview.IndexOfKey("late") >= 0);
+        f.Trigger("Review");
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+    }
+
+    // A re-classification that cannot read the page: the form is left, its buttons go, and no
+    // question about it follows.
+    void aFailedReclassificationLeavesNoFormOpen() {
+        ReviewWindow f(1);
+        Profile other = f.bench.Profiles.front();
+        other.Name = "Other";
+        f.bench.Profiles.push_back(other);
+        f.Trigger("Review");
+        f.Trigger("Review");
+        ClickRow(f.List(), 0);
+        f.ToggleBox(0);
+        f.Trigger("Okay");
+        test::WriteFileText(f.bench.folders.ProcessOut / "form-1.tif", "damaged");
+        emit f.window->ProfileSelector()->activated(1);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        QVERIFY(!f.window->ProfileSelector()->isEnabled());
+        QCOMPARE(f.Boxes()->topLevelItemCount(), 0);
+        f.bench.ImgEdit1.onDoubleClick();
+        QVERIFY(!f.bench.FormModified);
         f.Trigger("Review");
         QCOMPARE(f.prompter.shown.size(), size_t(1));
     }
@@ -270,8 +318,8 @@ private slots:
         // Opened: no boxes, only Reject possible, the selector ready to read it.
         ClickRow(list, 2);
         QVERIFY(f.bench.ResultDocument.Empty());
-        QCOMPARE(f.Panel("Message"), QString("Image [note.txt] not read: note.txt: Unrecognized File type - choose its "
-                                             "profile to read it, or reject it."));
+        QCOMPARE(f.Panel("Message"),
+                 QString("Not read: note.txt: Unrecognized File type - choose a profile to read it, or reject it."));
         QVERIFY(f.Action("RejectForm")->isVisible() && f.Action("RejectForm")->isEnabled());
         QVERIFY(!f.Action("Okay")->isEnabled() && !f.Action("AcceptForm")->isEnabled());
         QVERIFY(f.window->ProfileSelector()->isEnabled());

@@ -3,6 +3,7 @@
 // the review buttons; a double-click on the box table toggles a mark; "Okay" saves the review and
 // "AcceptForm" settles unsaved marks and moves both files to ProcessFinal. With
 // TALLYFOX_SCREENSHOT_DIR set, the window is grabbed with the open form and with the list.
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "app/MainCommands.h"
@@ -17,12 +18,14 @@ using namespace tallyfox;
 
 namespace {
 
-// The style each box group "0", "1", ... of the open form is drawn in, as "3" or "4".
+// The mark each box group "0", "1", ... of the open form is drawn with, as "3" (checked) or "4";
+// a box in doubt, drawn in 5 (checked) or 6, counts as its mark.
 std::string DrawnStyles(const Workbench& bench, size_t boxes) {
     std::string styles;
     for (size_t k = 0; k < boxes; ++k) {
         const auto rects = bench.ImgEdit1.GroupAnnotations(std::to_string(k));
-        styles += rects.size() == 1 ? std::to_string(rects.front().style) : "?";
+        const int style = rects.size() == 1 ? rects.front().style : 0;
+        styles += style == 5 ? "3" : style == 6 ? "4" : style ? std::to_string(style) : "?";
     }
     return styles;
 }
@@ -69,8 +72,11 @@ private slots:
         ListView* list = f.window->ReviewList();
         QVERIFY(!list->isVisible());
 
-        // The review pane takes the profile pane's place and lists the forms.
+        // The review pane takes the profile pane's place and lists the forms (by doubt; a click on
+        // the name column's header puts them in name order).
         f.Trigger("Review");
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(list->header()->sectionViewportPosition(0) + 5, list->header()->height() / 2));
         QVERIFY(f.Action("Review")->isChecked());
         QVERIFY(list->isVisible());
         QVERIFY(f.window->ProfileSelector()->isVisible());
@@ -101,7 +107,9 @@ private slots:
         QCOMPARE(DrawnStyles(b, boxes), Styles(marks[0]));
         const int checked = static_cast<int>(std::count(marks[0].begin(), marks[0].end(), true));
         const QString total = QString::number(boxes);
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked).arg(total));
+        // The count of boxes in doubt is shown only when there are some.
+        const QString unsure = b.ReviewUnsure.Empty() ? QString() : QString(" Unsure:%1").arg(b.ReviewUnsure.Size());
+        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked).arg(total) + unsure);
         for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) {
             QVERIFY(f.Action(key)->isVisible());
             QVERIFY(f.Action(key)->isEnabled());
@@ -114,10 +122,10 @@ private slots:
         const int box = FirstBox(marks[0], false);
         QVERIFY(box >= 0);
         ListView* table = f.window->BoxList();
-        DoubleClickRow(table, box);
+        DoubleClickRow(table, b.lvwSettings.IndexOfKey("OMR" + std::to_string(box)));
         marks[0][box] = true;
         QCOMPARE(DrawnStyles(b, boxes), Styles(marks[0]));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked + 1).arg(total));
+        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked + 1).arg(total) + unsure);
         QVERIFY(b.FormModified);
         f.Shot("review-open-form.png");
 
@@ -134,7 +142,7 @@ private slots:
         ClickRow(list, 1);
         QCOMPARE(b.CurrentForm, std::string("form-2.xml"));
         const int other = FirstBox(marks[1], true);
-        DoubleClickRow(table, other);
+        DoubleClickRow(table, b.lvwSettings.IndexOfKey("OMR" + std::to_string(other)));
         QVERIFY(b.FormModified);
         f.prompter.answers = {PromptAnswer::Yes};
         f.Trigger("AcceptForm");

@@ -1,10 +1,14 @@
 // The desktop program as a process: a second start while one runs ends at once, silently, and the
-// first keeps running.
+// first keeps running; the first, knocked at by the second, brings its window to the front.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "ui/InstanceBeacon.h"
+#include "ui/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 
 class StartupProcessTest : public QObject {
     Q_OBJECT
@@ -49,6 +53,24 @@ private slots:
             first.kill();
             first.waitForFinished(5000);
         }
+    }
+
+    void aKnockBringsTheRunningWindowToTheFront() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("tallyfox.socket");
+        QVERIFY(!tallyfox::InstanceBeacon::Knock(name, 200));  // nobody listens yet
+        tallyfox::test::WindowHarness f;
+        f.window->showMinimized();
+        QVERIFY(f.window->isMinimized());
+        tallyfox::InstanceBeacon beacon(name);
+        QVERIFY(beacon.Listen());
+        connect(&beacon, &tallyfox::InstanceBeacon::knocked, f.window.get(), &tallyfox::MainWindow::BringToFront);
+        QVERIFY(tallyfox::InstanceBeacon::Knock(name));
+        QTRY_VERIFY(!f.window->isMinimized());
+        QVERIFY(f.window->isVisible());
+        // A socket left behind by an instance that crashed is taken over.
+        tallyfox::InstanceBeacon next(name);
+        QVERIFY(next.Listen());
     }
 };
 

@@ -138,18 +138,25 @@ private slots:
         for (const auto& name : survey) out.insert(out.end(), {name + ".tif", name + ".xml"});
         QCOMPARE(f.Files(dirs.ProcessOut), out);
 
-        // Review lists the five classified forms, none reviewed yet, and after them the page that was
-        // not read, with the reason from the log.
+        // Review lists the five classified forms, none reviewed yet, those with the most boxes in
+        // doubt first, and after them the page that was not read, with the reason from the log.
         f.Trigger("Review");
         ListView* list = f.window->ReviewList();
         QCOMPARE(list->headerItem()->text(0), QString("Image Name"));
         QCOMPARE(list->headerItem()->text(1), QString("Confidence"));
         QCOMPARE(list->topLevelItemCount(), 6);
+        std::vector<std::string> listed;
+        int doubt = 44;
         for (int row = 0; row < 5; ++row) {
-            QCOMPARE(list->topLevelItem(row)->text(0).toStdString(), survey[row]);
+            listed.push_back(list->topLevelItem(row)->text(0).toStdString());
             QCOMPARE(list->topLevelItem(row)->text(1), QString("100"));
             QCOMPARE(list->topLevelItem(row)->checkState(0), Qt::Unchecked);
+            const int unsure = list->topLevelItem(row)->text(2).split(' ').front().toInt();
+            QVERIFY(unsure <= doubt);
+            doubt = unsure;
         }
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, survey);
         QCOMPARE(list->topLevelItem(5)->text(0), QString("foreign-01"));
         QCOMPARE(list->topLevelItem(5)->text(1), QString("not read"));
         // The reason is the page's classification line from the log ("unclassified", or
@@ -162,25 +169,26 @@ private slots:
         const std::map<std::string, std::string> samples = SampleMarks();
         std::string expected = samples.at("survey-02");
         const int checked = int(std::count(expected.begin(), expected.end(), '1'));
-        ClickRow(list, 1);
+        const int formRow = b.lvwReview.IndexOfKey("survey-02");
+        ClickRow(list, formRow);
         QCOMPARE(b.CurrentForm, std::string("survey-02.xml"));
         QCOMPARE(f.Panel("Message"), QString("Image [survey-02.tif], Profile [survey]"));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of 44").arg(checked));
+        QVERIFY(f.Panel("ElapsedTime").startsWith(QString("Checked:%1 of 44").arg(checked)));
         QCOMPARE(expected[0], '0');
-        DoubleClickRow(boxes, 0);
+        DoubleClickRow(boxes, b.lvwSettings.IndexOfKey("OMR0"));
         expected[0] = '1';
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of 44").arg(checked + 1));
+        QVERIFY(f.Panel("ElapsedTime").startsWith(QString("Checked:%1 of 44").arg(checked + 1)));
 
         // Okay saves the review into the result file and ticks the row.
         f.Trigger("Okay");
         QCOMPARE(f.Panel("Message"), QString("Reviewed & Saved [survey-02]"));
         QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 6"));
-        QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Checked);
+        QCOMPARE(list->topLevelItem(formRow)->checkState(0), Qt::Checked);
         QCOMPARE(ResultMarks(dirs.ProcessOut / "survey-02.xml"), expected);
 
         // One more change, then AcceptForm asks to save it (Yes) and moves both files.
         QCOMPARE(expected[1], '0');
-        DoubleClickRow(boxes, 1);
+        DoubleClickRow(boxes, b.lvwSettings.IndexOfKey("OMR1"));
         expected[1] = '1';
         f.prompter.answers = {PromptAnswer::Yes};
         f.Trigger("AcceptForm");
