@@ -38,6 +38,10 @@ std::string ReadSetting(SettingsStore& store, const std::string& appName, const 
 bool WriteSetting(SettingsStore& store, const std::string& appName, const std::string& section,
                   const std::string& key, const std::string& value);
 
+// How far apart the two sides of a box may lie for detection, from the largest box size allowed in
+// that direction: the size + 6. Throws the Failure "Overflow" when that passes 16 bits.
+int16_t BoxSpanLimit(int16_t boxMaxSize);
+
 // The number and boolean rules applied to a stored text.
 int16_t SettingNumber(const std::string& text);
 bool SettingBoolean(const std::string& text);

@@ -12,7 +12,6 @@
 
 #include "app/AppSettings.h"
 #include "app/Failure.h"
-#include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "app/Workbench.h"
@@ -32,7 +31,7 @@ struct DetectArguments {
     int16_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0: from the settings
 };
 
-// A box size in pixels: at most 32761, so that the span limit (size + 6) fits 16 bits.
+// A box size in pixels: at most 32761, so that its BoxSpanLimit fits 16 bits.
 int16_t ParseBoxSize(const std::string& flag, const std::string& text) {
     return static_cast<int16_t>(WholeNumber(flag, text, 1, 32761));
 }
@@ -124,8 +123,8 @@ int RunDetectCommand(const std::vector<std::string>& args, const std::string& se
               std::pair{parsed.maxHeight, &bench.settings.BoxMaxHeight}}) {
             if (given != 0) *setting = given;
         }
-        bench.BoxSpanLimitX = CheckedInt16(bench.settings.BoxMaxWidth + 6);
-        bench.BoxSpanLimitY = CheckedInt16(bench.settings.BoxMaxHeight + 6);
+        bench.BoxSpanLimitX = BoxSpanLimit(bench.settings.BoxMaxWidth);
+        bench.BoxSpanLimitY = BoxSpanLimit(bench.settings.BoxMaxHeight);
 
         std::unique_ptr<ScratchFolder> scratch;
         std::error_code ignored;

@@ -6,7 +6,6 @@
 #include "profiles/ProfileStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -30,12 +29,7 @@
 namespace tallyfox {
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-bool IsProfileFile(const std::filesystem::path& file) { return Upper(Utf8FromPath(file.extension())) == ".TFP"; }
+bool IsProfileFile(const std::filesystem::path& file) { return UpperCaseExtension(file) == ".TFP"; }
 
 std::string BaseName(const std::filesystem::path& file) { return Utf8FromPath(file.stem()); }
 
