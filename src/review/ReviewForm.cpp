@@ -19,6 +19,7 @@
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
+#include "app/ScopedFlag.h"
 #include "app/Version.h"
 #include "app/Workbench.h"
 #include "imaging/ImageResolution.h"
@@ -191,22 +192,17 @@ void OpenForm(Workbench& bench) {
     bench.ImgEdit1.Display();
     EnableViewCommands(bench);
 
-    bench.SuppressProfileSelect = true;
     const std::string profileName = bench.ResultDocument.RootAttribute("Profile");
-    bench.cboProfiles.SetText(profileName);
     const int index = ProfileIndexOf(bench, profileName);
-    if (bench.cboProfiles.IndexOf(profileName) < 0 || index < 0) {
-        try {
+    {
+        const ScopedFlag programWritesSelector(bench.SuppressProfileSelect);
+        bench.cboProfiles.SetText(profileName);
+        if (bench.cboProfiles.IndexOf(profileName) < 0 || index < 0) {
             OfferSendBack(bench, profileName, image);
-        } catch (...) {
-            bench.SuppressProfileSelect = false;
-            throw;
+            return;
         }
-        bench.SuppressProfileSelect = false;
-        return;
+        bench.cboProfiles.SetEnabled(true);
     }
-    bench.cboProfiles.SetEnabled(true);
-    bench.SuppressProfileSelect = false;
     ReadMarks(bench);
     bench.CurrentProfileIndex = static_cast<int16_t>(index);
 
@@ -293,10 +289,11 @@ void OpenNotReadPage(Workbench& bench, const Workbench::ReviewEntry& entry) {
         bench.ImgEdit1.Display();
         EnableViewCommands(bench);
     }
-    bench.SuppressProfileSelect = true;
-    bench.cboProfiles.SetText("");
-    bench.cboProfiles.SetEnabled(true);
-    bench.SuppressProfileSelect = false;
+    {
+        const ScopedFlag programWritesSelector(bench.SuppressProfileSelect);
+        bench.cboProfiles.SetText("");
+        bench.cboProfiles.SetEnabled(true);
+    }
     bench.MainToolbar.SetEnabled(ButtonKey::RejectForm, true);
     bench.statusBar.SetText(PanelKey::Message,
                             "Not read: " + entry.Reason + " - choose a profile to read it, or reject it.");
