@@ -17,7 +17,10 @@ bool WriteSetting(SettingsStore& store, const std::string& appName, const std::s
     return store.Write(appName, section, key, value);
 }
 
+int16_t BoxSpanLimit(int16_t boxMaxSize) { return CheckedInt16(static_cast<long long>(boxMaxSize) + 6); }
+
 int16_t SettingNumber(const std::string& text) { return RoundToInt16(ReadLeadingNumber(text)); }
+std::optional<int16_t> SettingNumberIfInRange(const std::string& text) { return RoundedInt16(ReadLeadingNumber(text)); }
 
 bool SettingBoolean(const std::string& text) { return ReadLeadingNumber(text) == 1.0; }
 

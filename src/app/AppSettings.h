@@ -3,6 +3,7 @@
 // numbers from the leading numeric part of the text rounded half to even into 16 bits (outside
 // the range: Failure "Overflow"), booleans true exactly when that number is 1.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tallyfox {
@@ -38,8 +39,14 @@ std::string ReadSetting(SettingsStore& store, const std::string& appName, const 
 bool WriteSetting(SettingsStore& store, const std::string& appName, const std::string& section,
                   const std::string& key, const std::string& value);
 
+// How far apart the two sides of a box may lie for detection, from the largest box size allowed in
+// that direction: the size + 6. Throws the Failure "Overflow" when that passes 16 bits.
+int16_t BoxSpanLimit(int16_t boxMaxSize);
+
 // The number and boolean rules applied to a stored text.
 int16_t SettingNumber(const std::string& text);
+// SettingNumber for a text that may not fit: nothing where SettingNumber would fail "Overflow".
+std::optional<int16_t> SettingNumberIfInRange(const std::string& text);
 bool SettingBoolean(const std::string& text);
 
 // Start-up steps 2 to 4: reads the eight settings in their order, replacing a box size or the

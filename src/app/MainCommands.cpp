@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "app/ZoomSteps.h"
 #include "profiles/NewProfile.h"
@@ -36,7 +37,8 @@ int CurrentZoom(const Workbench& bench) { return static_cast<int>(std::lround(be
 
 // The commands that act while a batch run yields: Stop, and looking at the page shown.
 bool ActsDuringRun(std::string_view key) {
-    constexpr std::array<std::string_view, 6> kKeys{"Stop", "ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth"};
+    constexpr std::array<std::string_view, 6> kKeys{ButtonKey::Stop,    ButtonKey::ZoomToOrig, ButtonKey::ZoomIn,
+                                                    ButtonKey::ZoomOut, ButtonKey::FitPage,    ButtonKey::FitWidth};
     for (std::string_view k : kKeys)
         if (k == key) return true;
     return false;
@@ -88,7 +90,7 @@ void ProcessFromWindow(Workbench& bench) {
         std::string text = "page " + std::to_string(std::min(done + 1, total)) + " of " + std::to_string(total);
         // The time left once there is a whole second to go by.
         if (elapsed > 0) text += ", " + TimeLeft(elapsed * (total - done) / done);
-        bench.statusBar.SetText("ElapsedTime", text);
+        bench.statusBar.SetText(PanelKey::ElapsedTime, text);
     };
     bench.prompter.Hold(&bench.CurrentImagePath);
     ProcessOutcome outcome = ProcessOutcome::Failed;
@@ -116,7 +118,8 @@ void ProcessFromWindow(Workbench& bench) {
         if (outcome == ProcessOutcome::Interrupted) bench.prompter.Message(kInterruptedMessage, kInterruptedTitle);
         return;
     }
-    const std::string counts = outcome == ProcessOutcome::Failed ? std::string() : bench.statusBar.Text("ElapsedTime");
+    const std::string counts =
+        outcome == ProcessOutcome::Failed ? std::string() : bench.statusBar.Text(PanelKey::ElapsedTime);
     bench.prompter.Show(RunSummary(outcome, counts, failures, notRead),
                         outcome == ProcessOutcome::Interrupted ? kInterruptedTitle : kRunSummaryTitle,
                         PromptButtons::Ok, failures.empty() ? PromptIcon::Information : PromptIcon::Warning);
@@ -129,7 +132,7 @@ bool RefusedDuringRun(Workbench& bench) {
         bench.statusBar.Unpin();  // a new command: an earlier refusal has been read
         return false;
     }
-    bench.statusBar.Pin("Message", kRunInProgressMessage);
+    bench.statusBar.Pin(PanelKey::Message, kRunInProgressMessage);
     return true;
 }
 
@@ -138,35 +141,35 @@ void MainToolbarClick(Workbench& bench, const std::string& key, FileDialogs& dia
     if (ActsDuringRun(key)) bench.statusBar.Unpin();  // a command that acts: the refusal has been read
     if (!ActsDuringRun(key) && RefusedDuringRun(bench)) return;
     ImageViewModel& view = bench.ImgEdit1;
-    if (key == "New") {
+    if (key == ButtonKey::New) {
         NewProfileCommand(bench, dialogs);
-    } else if (key == "Save") {
+    } else if (key == ButtonKey::Save) {
         SaveProfile(bench);
-    } else if (key == "Delete") {
+    } else if (key == ButtonKey::Delete) {
         DeleteProfile(bench);
-    } else if (key == "ZoomToOrig") {
+    } else if (key == ButtonKey::ZoomToOrig) {
         view.SetZoom(100);
-    } else if (key == "ZoomIn") {
+    } else if (key == ButtonKey::ZoomIn) {
         view.SetZoom(ZoomInStep(CurrentZoom(bench)));
-    } else if (key == "ZoomOut") {
+    } else if (key == ButtonKey::ZoomOut) {
         view.SetZoom(ZoomOutStep(CurrentZoom(bench)));
-    } else if (key == "FitPage") {
+    } else if (key == ButtonKey::FitPage) {
         view.FitToPage();
-    } else if (key == "FitWidth") {
+    } else if (key == ButtonKey::FitWidth) {
         view.FitToWidth();
-    } else if (key == "Process") {
+    } else if (key == ButtonKey::Process) {
         if (PrepareBatchRun(bench)) ProcessFromWindow(bench);
-    } else if (key == "Stop") {
+    } else if (key == ButtonKey::Stop) {
         bench.StopRequested = true;
-    } else if (key == "Review") {
+    } else if (key == ButtonKey::Review) {
         // The toggle changes its pressed state with the click; a cancelled question puts it back.
-        bench.MainToolbar.SetPressed("Review", !bench.MainToolbar.Pressed("Review"));
+        bench.MainToolbar.SetPressed(ButtonKey::Review, !bench.MainToolbar.Pressed(ButtonKey::Review));
         ReviewButtonClick(bench);
-    } else if (key == "Okay") {
+    } else if (key == ButtonKey::Okay) {
         OkayForm(bench);
-    } else if (key == "AcceptForm") {
+    } else if (key == ButtonKey::AcceptForm) {
         AcceptForm(bench);
-    } else if (key == "RejectForm") {
+    } else if (key == ButtonKey::RejectForm) {
         RejectForm(bench);
     }
 }

@@ -23,10 +23,16 @@ double RoundHalfEven(double value) {
 
 }  // namespace
 
-int16_t RoundToInt16(double value) {
+std::optional<int16_t> RoundedInt16(double value) {
     const double rounded = RoundHalfEven(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw Failure("Overflow");
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) return std::nullopt;
     return static_cast<int16_t>(rounded);
+}
+
+int16_t RoundToInt16(double value) {
+    const std::optional<int16_t> rounded = RoundedInt16(value);
+    if (!rounded) throw Failure("Overflow");
+    return *rounded;
 }
 
 int32_t RoundToInt32(double value) {

@@ -3,12 +3,15 @@
 // nearest, ties to the even integer, and page measures are 16-bit signed values. A result outside
 // −32768..32767 is a failure with the description "Overflow".
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tallyfox {
 
 // Rounds half to even into 16 bits; throws Failure("Overflow") outside the range (and for NaN).
 int16_t RoundToInt16(double value);
+// The same rounding for a value that may lie outside: nothing where RoundToInt16 would fail.
+std::optional<int16_t> RoundedInt16(double value);
 
 // Rounds half to even into 32 bits; throws Failure("Overflow") outside the range.
 int32_t RoundToInt32(double value);

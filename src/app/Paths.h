@@ -30,6 +30,14 @@ inline bool FileNameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+// The file's extension with its dot, in ASCII capitals (".TIF" for "scan.tif"); empty without one.
+inline std::string UpperCaseExtension(const std::filesystem::path& file) {
+    std::string ext = Utf8FromPath(file.extension());
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
 // The platform's path separator as text ("\\" on Windows, "/" elsewhere).
 inline std::string PathSeparator() {
     return std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));

@@ -36,11 +36,7 @@ void Write(SettingsStore& store, const char* key, const std::string& value) {
 // The stored number, or nothing when it cannot be read within 16 bits.
 std::optional<int> StoredNumber(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    try {
-        return SettingNumber(*text);
-    } catch (...) {
-        return std::nullopt;
-    }
+    return SettingNumberIfInRange(*text);
 }
 
 int Clamp(int value, int lo, int hi) { return std::min(std::max(value, lo), std::max(lo, hi)); }

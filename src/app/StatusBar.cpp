@@ -1,5 +1,7 @@
 #include "app/StatusBar.h"
 
+#include <stdexcept>
+
 namespace tallyfox {
 
 namespace {
@@ -8,11 +10,17 @@ int IndexOf(std::string_view key) {
         if (StatusBarModel::kKeys[i] == key) return static_cast<int>(i);
     return -1;
 }
+
+// The index of a panel that is written to; a key that names none is a misspelt constant.
+int PanelToWrite(std::string_view key) {
+    const int i = IndexOf(key);
+    if (i < 0) throw std::logic_error("Unknown status bar panel \"" + std::string(key) + "\"");
+    return i;
+}
 }  // namespace
 
 void StatusBarModel::SetText(std::string_view key, std::string text) {
-    const int i = IndexOf(key);
-    if (i < 0) return;
+    const int i = PanelToWrite(key);
     if (pinned_[i]) {
         waiting_[i] = std::move(text);
         return;
@@ -22,8 +30,7 @@ void StatusBarModel::SetText(std::string_view key, std::string text) {
 }
 
 void StatusBarModel::Pin(std::string_view key, std::string text) {
-    const int i = IndexOf(key);
-    if (i < 0) return;
+    const int i = PanelToWrite(key);
     if (!pinned_[i]) waiting_[i].reset();
     pinned_[i] = false;
     SetText(key, std::move(text));

@@ -1,5 +1,6 @@
 #include "app/WindowLoad.h"
 
+#include "app/AppSettings.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Prompter.h"
@@ -13,7 +14,7 @@ ImageLibrary FreeImageLibrary() { return ImageLibrary{&FreeImageAvailable, &Init
 void DeriveSpanLimits(Workbench& bench) {
     const auto limit = [](int16_t size, const char* key) {
         try {
-            return CheckedInt16(static_cast<long long>(size) + 6);
+            return BoxSpanLimit(size);
         } catch (const Failure&) {
             throw Failure("Overflow: the setting " + std::string(key) + " = " + std::to_string(size) +
                           " is too large for a box size");

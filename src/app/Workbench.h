@@ -98,7 +98,7 @@ struct Workbench {
     int32_t ReviewedCount = 0;    // listed forms marked reviewed
     int16_t CheckedCount = 0;     // boxes of the open form drawn checked
     int16_t CurrentProfileIndex = -1;  // the open form's profile in Profiles, -1 for none
-    bool SuppressProfileSelect = false;  // the selector's text is being set by the program
+    bool SuppressProfileSelect = false;  // the selector's text is being set by the program (a ScopedFlag)
     ReviewMarkTable ReviewShifts;  // box name -> "dx,dy" of the open form
     ReviewMarkTable ReviewUnsure;  // the boxes of the open form read as unsure (Unsure="1")
     std::vector<ImageRect> ReviewBoxRects;  // where each box of the open form's profile is drawn, image pixels

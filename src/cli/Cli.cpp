@@ -4,6 +4,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/Version.h"
+#include "cli/CliCommand.h"
 #include "cli/DetectCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/NewProfileCommand.h"
@@ -25,19 +26,33 @@ PromptAnswer CliPrompter::Show(const std::string& text, const std::string& title
 
 namespace {
 
-const std::string kUsage = std::string(
-    "Usage: tallyfox-cli [--settings FILE] COMMAND [ARGS...]\n"
-    "       tallyfox-cli --help | --version\n"
-    "\n"
-    "Runs Tallyfox CheckBoxes without its window.\n"
-    "\n"
-    "Options:\n"
-    "  --settings FILE   read and write the settings in the INI file FILE instead of the\n"
-    "                    program's own settings store\n"
-    "  --help            show this text\n"
-    "  --version         show the program's version\n"
-    "\n"
-    "Commands:\n") + kDetectUsage + kNewProfileUsage + kProcessUsage + kExportUsage;
+// Every command, in the order the usage text lists them.
+constexpr CliCommand kCommands[] = {
+    {"detect", kDetectUsage, &ParseDetectCommand},
+    {"new-profile", kNewProfileUsage, &ParseNewProfileCommand},
+    {"process", kProcessUsage, &ParseProcessCommand},
+    {"export", kExportUsage, &ParseExportCommand},
+};
+
+std::string Usage() {
+    std::string text =
+        "Usage: tallyfox-cli [--settings FILE] COMMAND [ARGS...]\n"
+        "       tallyfox-cli --help | --version\n"
+        "\n"
+        "Runs Tallyfox CheckBoxes without its window.\n"
+        "\n"
+        "Options:\n"
+        "  --settings FILE   read and write the settings in the INI file FILE instead of the\n"
+        "                    program's own settings store\n"
+        "  --help            show this text\n"
+        "  --version         show the program's version\n"
+        "\n"
+        "Commands:\n";
+    for (const CliCommand& command : kCommands) text += command.usage;
+    return text;
+}
+
+const std::string kUsage = Usage();
 
 std::string VersionText() {
     return std::string(kProductName) + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
@@ -74,10 +89,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     const std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-    if (args[i] == "detect") return RunDetectCommand(commandArgs, settingsFile, out, err);
-    if (args[i] == "new-profile") return RunNewProfileCommand(commandArgs, settingsFile, out, err);
-    if (args[i] == "process") return RunProcessCommand(commandArgs, settingsFile, out, err);
-    if (args[i] == "export") return RunExportCommand(commandArgs, settingsFile, out, err);
+    for (const CliCommand& command : kCommands)
+        if (args[i] == command.name) return RunCliCommand(command, commandArgs, CliContext{settingsFile, out, err});
     err << "tallyfox-cli: unknown command '" << args[i] << "'\n" << kUsage;
     return 2;
 }

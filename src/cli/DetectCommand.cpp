@@ -12,7 +12,6 @@
 
 #include "app/AppSettings.h"
 #include "app/Failure.h"
-#include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "app/Workbench.h"
@@ -32,7 +31,7 @@ struct DetectArguments {
     int16_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0: from the settings
 };
 
-// A box size in pixels: at most 32761, so that the span limit (size + 6) fits 16 bits.
+// A box size in pixels: at most 32761, so that its BoxSpanLimit fits 16 bits.
 int16_t ParseBoxSize(const std::string& flag, const std::string& text) {
     return static_cast<int16_t>(WholeNumber(flag, text, 1, 32761));
 }
@@ -96,65 +95,57 @@ void MakeFolder(const std::filesystem::path& folder) {
     if (error) throw Failure("Cannot create the folder " + Utf8FromPath(folder) + ": " + error.message());
 }
 
+int Run(const DetectArguments& parsed, const CliContext& io) {
+    if (parsed.help) {
+        io.out << kDetectHelp;
+        return 0;
+    }
+    const std::string& settingsFile = io.settingsFile;
+    std::unique_ptr<QtSettingsStore> store =
+        settingsFile.empty() ? QtSettingsStore::Native() : QtSettingsStore::File(settingsFile);
+    CliPrompter prompter(io.err);
+    SystemClock clock;
+    Workbench bench(prompter, clock, *store);
+    bench.settings = ReadAppSettings(*store);
+    for (const auto& [given, setting] :
+         {std::pair{parsed.minWidth, &bench.settings.BoxMinWidth}, std::pair{parsed.maxWidth, &bench.settings.BoxMaxWidth},
+          std::pair{parsed.minHeight, &bench.settings.BoxMinHeight},
+          std::pair{parsed.maxHeight, &bench.settings.BoxMaxHeight}}) {
+        if (given != 0) *setting = given;
+    }
+    bench.BoxSpanLimitX = BoxSpanLimit(bench.settings.BoxMaxWidth);
+    bench.BoxSpanLimitY = BoxSpanLimit(bench.settings.BoxMaxHeight);
+
+    std::unique_ptr<ScratchFolder> scratch;
+    std::error_code ignored;
+    const std::string& workDir = bench.settings.WorkDir;
+    if (!workDir.empty() && std::filesystem::is_directory(PathFromUtf8(workDir), ignored)) {
+        bench.folders = FormWorkFolders(workDir);
+    } else {
+        scratch = std::make_unique<ScratchFolder>();
+        bench.folders.Temp = scratch->path() / "Temp" / "";
+        bench.folders.Log = scratch->path() / "Log" / "";
+    }
+    MakeFolder(bench.folders.Temp);
+    MakeFolder(bench.folders.Log);
+    bench.log.SetFolder(bench.folders.Log);
+
+    InitialiseFreeImage();
+    const std::filesystem::path image = std::filesystem::absolute(PathFromUtf8(parsed.image));
+    bench.CurrentImagePath = Utf8FromPath(image);
+    PrepareBlankForm(bench);
+    // No profile is being made: the log line names the image instead.
+    const std::string boxList = GetBoxes(bench, image);
+    if (boxList.empty()) return 1;  // refused; the prompter has printed why
+    io.out << boxList;
+    io.out.flush();
+    return 0;
+}
+
 }  // namespace
 
-int RunDetectCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                     std::ostream& err) {
-    DetectArguments parsed;
-    try {
-        parsed = ParseArguments(args);
-    } catch (const CliUsageError& usage) {
-        err << "tallyfox-cli detect: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kDetectUsage;
-        return 2;
-    }
-    if (parsed.help) {
-        out << kDetectHelp;
-        return 0;
-    }
-    try {
-        std::unique_ptr<QtSettingsStore> store =
-            settingsFile.empty() ? QtSettingsStore::Native() : QtSettingsStore::File(settingsFile);
-        CliPrompter prompter(err);
-        SystemClock clock;
-        Workbench bench(prompter, clock, *store);
-        bench.settings = ReadAppSettings(*store);
-        for (const auto& [given, setting] :
-             {std::pair{parsed.minWidth, &bench.settings.BoxMinWidth}, std::pair{parsed.maxWidth, &bench.settings.BoxMaxWidth},
-              std::pair{parsed.minHeight, &bench.settings.BoxMinHeight},
-              std::pair{parsed.maxHeight, &bench.settings.BoxMaxHeight}}) {
-            if (given != 0) *setting = given;
-        }
-        bench.BoxSpanLimitX = CheckedInt16(bench.settings.BoxMaxWidth + 6);
-        bench.BoxSpanLimitY = CheckedInt16(bench.settings.BoxMaxHeight + 6);
-
-        std::unique_ptr<ScratchFolder> scratch;
-        std::error_code ignored;
-        const std::string& workDir = bench.settings.WorkDir;
-        if (!workDir.empty() && std::filesystem::is_directory(PathFromUtf8(workDir), ignored)) {
-            bench.folders = FormWorkFolders(workDir);
-        } else {
-            scratch = std::make_unique<ScratchFolder>();
-            bench.folders.Temp = scratch->path() / "Temp" / "";
-            bench.folders.Log = scratch->path() / "Log" / "";
-        }
-        MakeFolder(bench.folders.Temp);
-        MakeFolder(bench.folders.Log);
-        bench.log.SetFolder(bench.folders.Log);
-
-        InitialiseFreeImage();
-        const std::filesystem::path image = std::filesystem::absolute(PathFromUtf8(parsed.image));
-        bench.CurrentImagePath = Utf8FromPath(image);
-        PrepareBlankForm(bench);
-        // No profile is being made: the log line names the image instead.
-        const std::string boxList = GetBoxes(bench, image);
-        if (boxList.empty()) return 1;  // refused; the prompter has printed why
-        out << boxList;
-        out.flush();
-        return 0;
-    } catch (...) {
-        err << "tallyfox-cli detect: " << DescribeCurrentException() << '\n';
-        return 1;
-    }
+CliRun ParseDetectCommand(const std::vector<std::string>& args) {
+    return [parsed = ParseArguments(args)](const CliContext& io) { return Run(parsed, io); };
 }
 
 }  // namespace tallyfox

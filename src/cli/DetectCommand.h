@@ -4,9 +4,10 @@
 //
 //   tallyfox-cli [--settings FILE] detect [--box-min-width N] [--box-max-width N]
 //                                        [--box-min-height N] [--box-max-height N] IMAGE
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "cli/CliCommand.h"
 
 namespace tallyfox {
 
@@ -43,10 +44,8 @@ inline constexpr const char* kDetectHelp =
     "Exit status: 0 with the box list on standard output, 1 when the image is refused or detection\n"
     "fails (the reason on standard error), 2 on a usage error.\n";
 
-// Runs the command on `args` (everything after "detect"). `settingsFile` is the --settings file,
-// empty for the program's own store. Returns 0 with the box list on `out` (or with the help text
-// for --help), 1 with the refusal or failure on `err`, 2 on a usage error.
-int RunDetectCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                     std::ostream& err);
+// Reads the arguments after "detect"; the run returns 0 with the box list on `out` (or with the
+// help text for --help), 1 with the refusal or failure on `err`.
+CliRun ParseDetectCommand(const std::vector<std::string>& args);
 
 }  // namespace tallyfox

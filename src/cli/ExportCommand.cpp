@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "app/Failure.h"
 #include "cli/BatchWorkbench.h"
 #include "profiles/ProfileStore.h"
 #include "review/ExportResults.h"
@@ -35,32 +34,24 @@ ExportArguments Parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
+int Run(const ExportArguments& parsed, const CliContext& io) {
+    std::ostream& err = io.err;
+    BatchWorkbench setup(io.settingsFile, parsed.workDir, err);
+    Workbench& bench = setup.bench();
+    LoadProfiles(bench);  // a profile that cannot be read only loses its box order
+    const ExportSource source = parsed.from == "out"     ? ExportSource::Out
+                                : parsed.from == "final" ? ExportSource::Final
+                                                         : ExportSource::Reject;
+    const ExportCount count = ExportResults(
+        bench, ExportSourceFolder(bench.folders, source), parsed.format == "csv" ? ExportFormat::Csv : ExportFormat::Json,
+        io.out, [&err](const std::string& description) { err << "tallyfox-cli export: " << description << '\n'; });
+    return count.unreadable ? 1 : 0;
+}
+
 }  // namespace
 
-int RunExportCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                     std::ostream& err) {
-    ExportArguments parsed;
-    try {
-        parsed = Parse(args);
-    } catch (const CliUsageError& usage) {
-        err << "tallyfox-cli export: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kExportUsage;
-        return 2;
-    }
-    try {
-        BatchWorkbench setup(settingsFile, parsed.workDir, err);
-        Workbench& bench = setup.bench();
-        LoadProfiles(bench);  // a profile that cannot be read only loses its box order
-        const ExportSource source = parsed.from == "out"     ? ExportSource::Out
-                                    : parsed.from == "final" ? ExportSource::Final
-                                                             : ExportSource::Reject;
-        const ExportCount count = ExportResults(
-            bench, ExportSourceFolder(bench.folders, source), parsed.format == "csv" ? ExportFormat::Csv : ExportFormat::Json,
-            out, [&err](const std::string& description) { err << "tallyfox-cli export: " << description << '\n'; });
-        return count.unreadable ? 1 : 0;
-    } catch (...) {
-        err << "tallyfox-cli export: " << DescribeCurrentException() << '\n';
-        return 1;
-    }
+CliRun ParseExportCommand(const std::vector<std::string>& args) {
+    return [parsed = Parse(args)](const CliContext& io) { return Run(parsed, io); };
 }
 
 }  // namespace tallyfox

@@ -7,7 +7,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/Failure.h"
 #include "app/Paths.h"
 #include "cli/BatchWorkbench.h"
 #include "profiles/BlankStack.h"
@@ -52,44 +51,37 @@ NewProfileArguments Parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
+int Run(const NewProfileArguments& parsed, const CliContext& io) {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
+    BatchWorkbench setup(io.settingsFile, parsed.workDir, err);
+    Workbench& bench = setup.bench();
+    bench.OpenProfile.FilePath = bench.folders.Profiles / PathFromUtf8(parsed.name + ".Tfp");
+    bench.OpenProfile.ProfileName = parsed.name;
+    if (const std::filesystem::path existing = ExistingProfile(bench.folders.Profiles, parsed.name); !existing.empty()) {
+        if (!parsed.force) {
+            err << "tallyfox-cli new-profile: the profile " << Utf8FromPath(existing)
+                << " already exists; give --force to replace it\n";
+            return 1;
+        }
+        // Replaced under its own name, never kept beside a second file of the same name.
+        bench.OpenProfile.FilePath = existing;
+        bench.OpenProfile.ProfileName = Utf8FromPath(existing.stem());
+    }
+    bench.CurrentImagePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(parsed.image)));
+    bool stack = false;
+    const std::vector<CreatedProfile> made = NewProfileFromBlank(bench, &stack);
+    if (made.empty()) return 1;  // refused or failed; the prompter has printed why
+    if (!stack) out << made.front().BoxCount << '\n';
+    else
+        for (const CreatedProfile& profile : made) out << profile.BoxCount << '\t' << profile.Name << '\n';
+    return ProfileIsOpen(bench) ? 0 : 1;
+}
+
 }  // namespace
 
-int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                         std::ostream& err) {
-    NewProfileArguments parsed;
-    try {
-        parsed = Parse(args);
-    } catch (const CliUsageError& usage) {
-        err << "tallyfox-cli new-profile: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kNewProfileUsage;
-        return 2;
-    }
-    try {
-        BatchWorkbench setup(settingsFile, parsed.workDir, err);
-        Workbench& bench = setup.bench();
-        bench.OpenProfile.FilePath = bench.folders.Profiles / PathFromUtf8(parsed.name + ".Tfp");
-        bench.OpenProfile.ProfileName = parsed.name;
-        if (const std::filesystem::path existing = ExistingProfile(bench.folders.Profiles, parsed.name); !existing.empty()) {
-            if (!parsed.force) {
-                err << "tallyfox-cli new-profile: the profile " << Utf8FromPath(existing)
-                    << " already exists; give --force to replace it\n";
-                return 1;
-            }
-            // Replaced under its own name, never kept beside a second file of the same name.
-            bench.OpenProfile.FilePath = existing;
-            bench.OpenProfile.ProfileName = Utf8FromPath(existing.stem());
-        }
-        bench.CurrentImagePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(parsed.image)));
-        bool stack = false;
-        const std::vector<CreatedProfile> made = NewProfileFromBlank(bench, &stack);
-        if (made.empty()) return 1;  // refused or failed; the prompter has printed why
-        if (!stack) out << made.front().BoxCount << '\n';
-        else
-            for (const CreatedProfile& profile : made) out << profile.BoxCount << '\t' << profile.Name << '\n';
-        return ProfileIsOpen(bench) ? 0 : 1;
-    } catch (...) {
-        err << "tallyfox-cli new-profile: " << DescribeCurrentException() << '\n';
-        return 1;
-    }
+CliRun ParseNewProfileCommand(const std::vector<std::string>& args) {
+    return [parsed = Parse(args)](const CliContext& io) { return Run(parsed, io); };
 }
 
 }  // namespace tallyfox

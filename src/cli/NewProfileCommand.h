@@ -2,9 +2,10 @@
 // tallyfox-cli new-profile: creates a profile from a blank form exactly as the New command does
 // (detection, the profile file written at once with Active "1", "Created Profile: " in the profile
 // log) and prints the number of boxes found.
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "cli/CliCommand.h"
 
 namespace tallyfox {
 
@@ -16,9 +17,9 @@ inline constexpr const char* kNewProfileUsage =
     "                    as its number of boxes, a tab and its name; an existing profile of that\n"
     "                    name is only replaced with --force\n";
 
-// Returns 0 with the box count (for a stack one line per profile) on `out`, 1 after a failure or
-// when the profile exists and --force was not given (on `err`), 2 on a usage error.
-int RunNewProfileCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                         std::ostream& err);
+// Reads the arguments after "new-profile"; the run returns 0 with the box count (for a stack one
+// line per profile) on `out`, 1 after a failure or when the profile exists and --force was not
+// given (on `err`).
+CliRun ParseNewProfileCommand(const std::vector<std::string>& args);
 
 }  // namespace tallyfox

@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "app/Failure.h"
 #include "cli/BatchWorkbench.h"
 #include "profiles/ProfileStore.h"
 #include "recognition/Process.h"
@@ -33,44 +32,36 @@ ProcessArguments Parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
+int Run(const ProcessArguments& parsed, const CliContext& io) {
+    std::ostream& out = io.out;
+    BatchWorkbench setup(io.settingsFile, parsed.workDir, io.err);
+    Workbench& bench = setup.bench();
+    if (parsed.fillThreshold >= 0) bench.settings.FillThreshold = static_cast<int16_t>(parsed.fillThreshold);
+    if (parsed.single) bench.settings.ProcessSingle = true;
+    bench.settings.DisplayDuringProcess = false;  // nothing to show it on
+    if (!LoadProfiles(bench)) return 1;
+    ProcessOptions options;
+    options.Jobs = parsed.jobs;
+    bool anyFailed = false;
+    options.OnFileDone = [&out, &anyFailed](const ProcessedFile& file) {
+        const std::string profile =
+            !file.Profile.empty() ? file.Profile : file.LeftInProcessIn ? "not processed" : "unclassified";
+        out << file.Name << '\t' << profile << '\t' << file.Confidence;
+        if (!file.Failure.empty()) out << "\tfailed: " << file.Failure;
+        // Each line as its page ends, so that a script or a watching operator sees it then.
+        out << '\n' << std::flush;
+        anyFailed = anyFailed || !file.Failure.empty();
+    };
+    const ProcessOutcome outcome = Process(bench, options);
+    out.flush();
+    const bool ran = outcome == ProcessOutcome::Completed || outcome == ProcessOutcome::Interrupted;
+    return ran && !anyFailed ? 0 : 1;
+}
+
 }  // namespace
 
-int RunProcessCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                      std::ostream& err) {
-    ProcessArguments parsed;
-    try {
-        parsed = Parse(args);
-    } catch (const CliUsageError& usage) {
-        err << "tallyfox-cli process: " << usage.what() << "\nUsage: tallyfox-cli [--settings FILE]\n" << kProcessUsage;
-        return 2;
-    }
-    try {
-        BatchWorkbench setup(settingsFile, parsed.workDir, err);
-        Workbench& bench = setup.bench();
-        if (parsed.fillThreshold >= 0) bench.settings.FillThreshold = static_cast<int16_t>(parsed.fillThreshold);
-        if (parsed.single) bench.settings.ProcessSingle = true;
-        bench.settings.DisplayDuringProcess = false;  // nothing to show it on
-        if (!LoadProfiles(bench)) return 1;
-        ProcessOptions options;
-        options.Jobs = parsed.jobs;
-        bool anyFailed = false;
-        options.OnFileDone = [&out, &anyFailed](const ProcessedFile& file) {
-            const std::string profile =
-                !file.Profile.empty() ? file.Profile : file.LeftInProcessIn ? "not processed" : "unclassified";
-            out << file.Name << '\t' << profile << '\t' << file.Confidence;
-            if (!file.Failure.empty()) out << "\tfailed: " << file.Failure;
-            // Each line as its page ends, so that a script or a watching operator sees it then.
-            out << '\n' << std::flush;
-            anyFailed = anyFailed || !file.Failure.empty();
-        };
-        const ProcessOutcome outcome = Process(bench, options);
-        out.flush();
-        const bool ran = outcome == ProcessOutcome::Completed || outcome == ProcessOutcome::Interrupted;
-        return ran && !anyFailed ? 0 : 1;
-    } catch (...) {
-        err << "tallyfox-cli process: " << DescribeCurrentException() << '\n';
-        return 1;
-    }
+CliRun ParseProcessCommand(const std::vector<std::string>& args) {
+    return [parsed = Parse(args)](const CliContext& io) { return Run(parsed, io); };
 }
 
 }  // namespace tallyfox

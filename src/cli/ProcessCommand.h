@@ -5,9 +5,10 @@
 // confidence, separated by tabs, and for a file whose page met a failure (its result file was not
 // written, or it was left in ProcessIn) a fourth field "failed: " + what went wrong. Each line is
 // flushed as its page ends.
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "cli/CliCommand.h"
 
 namespace tallyfox {
 
@@ -16,9 +17,8 @@ inline constexpr const char* kProcessUsage =
     "                    process every image in DIR/ProcessIn (--single: one image); --jobs N\n"
     "                    reads and classifies up to N pages at once\n";
 
-// Returns 0 after a completed run in which no file failed, 1 when the run could not start, failed
-// or left a failed line (messages on `err`), 2 on a usage error.
-int RunProcessCommand(const std::vector<std::string>& args, const std::string& settingsFile, std::ostream& out,
-                      std::ostream& err);
+// Reads the arguments after "process"; the run returns 0 after a completed run in which no file
+// failed, 1 when the run could not start, failed or left a failed line (messages on `err`).
+CliRun ParseProcessCommand(const std::vector<std::string>& args);
 
 }  // namespace tallyfox

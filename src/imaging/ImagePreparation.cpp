@@ -10,7 +10,6 @@
 #include <FreeImage.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -91,8 +90,7 @@ int Lightness(const RGBQUAD& c) { return 299 * c.rgbRed + 587 * c.rgbGreen + 114
 }  // namespace
 
 ImageKind ImageKindOf(const std::filesystem::path& file) {
-    std::string ext = Utf8FromPath(file.extension());
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string ext = UpperCaseExtension(file);
     if (ext == ".TIF") return ImageKind::Tif;
     if (ext == ".PNG") return ImageKind::Png;
     if (ext == ".JPG") return ImageKind::Jpg;
@@ -155,6 +153,10 @@ void InstallFreeImageHandlers() {
     std::call_once(once, [] { FreeImage_SetOutputMessage(&KeepMessage); });
 }
 
+bool IsOneBitBitmap(const ImageHandle& bitmap) {
+    return bitmap && FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1;
+}
+
 void NormaliseOneBit(ImageHandle& bitmap) {
     FIBITMAP* dib = bitmap.get();
     if (!dib || FreeImage_GetImageType(dib) != FIT_BITMAP || FreeImage_GetBPP(dib) != 1) return;
@@ -197,6 +199,24 @@ void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file
     }
     WriteFileReplacing(std::string_view(output.bytes.data(), output.bytes.size()), file, "the working copy",
                        FileSync::Scratch);
+}
+
+void SaveTiffCopy(const ImageHandle& bitmap, const std::filesystem::path& file) {
+    if (IsOneBitBitmap(bitmap)) {
+        SaveGroup4Tiff(bitmap, file);
+        return;
+    }
+    InstallFreeImageHandlers();
+    TakeLastImageError();
+#ifdef _WIN32
+    const BOOL saved = FreeImage_SaveU(FIF_TIFF, bitmap.get(), file.wstring().c_str(), 0);
+#else
+    const BOOL saved = FreeImage_Save(FIF_TIFF, bitmap.get(), file.c_str(), 0);
+#endif
+    if (!saved) {
+        const std::string why = TakeLastImageError();
+        throw Failure("Cannot save " + Utf8FromPath(file) + (why.empty() ? "" : ": " + why));
+    }
 }
 
 }  // namespace tallyfox

@@ -26,6 +26,9 @@ std::string TakeLastImageError();
 // Installs the FreeImage message handler once (idempotent); DecodeImage calls it too.
 void InstallFreeImageHandlers();
 
+// Whether the handle holds a standard bitmap of one bit per pixel.
+bool IsOneBitBitmap(const ImageHandle& bitmap);
+
 // Makes a one-bit bitmap's bit 1 the dark pixel: inverts exactly when palette entry 1 is lighter
 // than entry 0, then sets the palette to (white, black). Does nothing to other bit depths.
 void NormaliseOneBit(ImageHandle& bitmap);
@@ -37,5 +40,9 @@ ImageHandle ThresholdToOneBit(const ImageHandle& bitmap, int level = 128);
 // Writes a normalised one-bit bitmap as a Group 4 TIFF (Failure when it cannot be encoded,
 // StorageFailure when the file cannot be written).
 void SaveGroup4Tiff(const ImageHandle& bitmap, const std::filesystem::path& file);
+
+// Writes a working copy of any page as a TIFF: Group 4 when it has one bit (as SaveGroup4Tiff),
+// else as FreeImage stores that bitmap by default (Failure "Cannot save ..." when it cannot).
+void SaveTiffCopy(const ImageHandle& bitmap, const std::filesystem::path& file);
 
 }  // namespace tallyfox

@@ -3,8 +3,6 @@
 // else, so that a failure can never leave detection looking at the wrong page.
 #include "profiles/BlankFormPreparation.h"
 
-#include <FreeImage.h>
-
 #include <system_error>
 
 #include "app/Failure.h"
@@ -15,32 +13,6 @@
 #include "imaging/TiffInspection.h"
 
 namespace tallyfox {
-
-namespace {
-
-bool IsOneBit(const ImageHandle& bitmap) {
-    return FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1;
-}
-
-// Writes `bitmap` as "temp.tif": Group 4 when it has one bit, else as FreeImage stores it by default.
-void SaveWorkingCopy(const ImageHandle& bitmap, const std::filesystem::path& copy) {
-    if (IsOneBit(bitmap)) {
-        SaveGroup4Tiff(bitmap, copy);
-        return;
-    }
-    TakeLastImageError();
-#ifdef _WIN32
-    const BOOL saved = FreeImage_SaveU(FIF_TIFF, bitmap.get(), copy.wstring().c_str(), 0);
-#else
-    const BOOL saved = FreeImage_Save(FIF_TIFF, bitmap.get(), copy.c_str(), 0);
-#endif
-    if (!saved) {
-        const std::string why = TakeLastImageError();
-        throw Failure("Cannot save " + Utf8FromPath(copy) + (why.empty() ? "" : ": " + why));
-    }
-}
-
-}  // namespace
 
 std::filesystem::path PrepareBlankForm(Workbench& bench) {
     const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
@@ -63,7 +35,7 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
 
     if (pngOrJpg) {
         if (ImageHandle reduced = ThresholdToOneBit(bitmap)) bitmap = std::move(reduced);
-        SaveWorkingCopy(bitmap, copy);
+        SaveTiffCopy(bitmap, copy);
         return copy;
     }
 
@@ -74,7 +46,7 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
     bench.ImgAdmin2.SetImage(inspected);
     NormaliseOneBit(bitmap);
     if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) && ImageKindOf(chosen) == ImageKind::Tif) return chosen;
-    SaveWorkingCopy(bitmap, copy);
+    SaveTiffCopy(bitmap, copy);
     return copy;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/ControlKeys.h"
 #include "app/Numbers.h"
 #include "app/Workbench.h"
 #include "profiles/BoxTable.h"
@@ -133,7 +134,8 @@ BoxTableState CaptureBoxTable(const Workbench& bench) {
 void ResetBoxEdits(Workbench& bench) { bench.BoxEdits.Reset(CaptureBoxTable(bench)); }
 
 bool BoxEditsAllowed(const Workbench& bench) {
-    return ProfileIsOpen(bench) && !bench.ReviewMode && !bench.RunInProgress && bench.CfgToolbar.Clickable("Select");
+    return ProfileIsOpen(bench) && !bench.ReviewMode && !bench.RunInProgress &&
+           bench.CfgToolbar.Clickable(ButtonKey::Select);
 }
 
 void NoteBoxEdits(Workbench& bench) {

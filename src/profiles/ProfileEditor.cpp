@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/ControlKeys.h"
 #include "app/Numbers.h"
 #include "app/Workbench.h"
 #include "profiles/BoxEditHistory.h"
@@ -39,14 +40,14 @@ void CreatePendingGroup(Workbench& bench) {
 
 void EditorToolClick(Workbench& bench, const std::string& key) {
     OpenProfile& profile = bench.OpenProfile;
-    if (key == "Select") {
+    if (key == ButtonKey::Select) {
         bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
         profile.Editable = true;
         profile.AddMode = false;
-    } else if (key == "Add") {
+    } else if (key == ButtonKey::Add) {
         bench.ImgEdit1.SetTool(ImageViewModel::kBoxStyle);
         profile.AddMode = true;
-    } else if (key == "Delete") {
+    } else if (key == ButtonKey::Delete) {
         {
             const BoxEditHistory::Hold hold(bench.BoxEdits);
             DeleteBox(bench);
@@ -57,7 +58,7 @@ void EditorToolClick(Workbench& bench, const std::string& key) {
 }
 
 bool EditorTakesDeleteKey(const Workbench& bench) {
-    return !bench.ReviewMode && !bench.RunInProgress && bench.CfgToolbar.Clickable("Delete");
+    return !bench.ReviewMode && !bench.RunInProgress && bench.CfgToolbar.Clickable(ButtonKey::Delete);
 }
 
 namespace {

@@ -6,10 +6,10 @@
 #include "profiles/ProfileStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
@@ -29,12 +29,7 @@
 namespace tallyfox {
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-bool IsProfileFile(const std::filesystem::path& file) { return Upper(Utf8FromPath(file.extension())) == ".TFP"; }
+bool IsProfileFile(const std::filesystem::path& file) { return UpperCaseExtension(file) == ".TFP"; }
 
 std::string BaseName(const std::filesystem::path& file) { return Utf8FromPath(file.stem()); }
 
@@ -137,7 +132,7 @@ bool LoadProfiles(Workbench& bench) {
         for (const std::filesystem::path& file : ListProfileFiles(bench.folders.Profiles)) {
             const ProfileDocument document = ReadProfileFile(file);
             bench.log.WriteProfileLog("Loaded Profile: " + Utf8FromPath(file.filename()), true);
-            bench.statusBar.SetText("Message", "Loading profile " + Utf8FromPath(file));
+            bench.statusBar.SetText(PanelKey::Message, "Loading profile " + Utf8FromPath(file));
             Profile entry = ReadProfileEntry(document, BaseName(file));
             if (entry.Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);
             ReportSharedBoxNames(bench, entry, previous);
@@ -145,8 +140,8 @@ bool LoadProfiles(Workbench& bench) {
         }
         const std::string totals = "Profiles:" + std::to_string(bench.Profiles.size()) + ", Active:" + std::to_string(bench.ActiveCount);
         bench.log.WriteProfileLog(totals, false);
-        bench.statusBar.SetText("File", totals);
-        bench.statusBar.SetText("Message", "Ready");
+        bench.statusBar.SetText(PanelKey::File, totals);
+        bench.statusBar.SetText(PanelKey::Message, "Ready");
         return true;
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Profile, "LoadProfiles", DescribeCurrentException());
@@ -173,9 +168,10 @@ bool LoadProfile(Workbench& bench) {
         const pugi::xml_node root = open.Document.Xml().first_child();
         bench.CurrentImagePath = ReadTextAttribute(root, "Image");
         const std::filesystem::path image = PathFromUtf8(bench.CurrentImagePath);
-        bench.statusBar.SetText("Message", "Profile [" + base + "], Image [" + Utf8FromPath(image.filename()) + "]");
+        bench.statusBar.SetText(PanelKey::Message,
+                                "Profile [" + base + "], Image [" + Utf8FromPath(image.filename()) + "]");
         open.BoxCount = ReadNumberAttribute(BoxListElement(root, "the profile"), "Count", "the OMRs element");
-        bench.statusBar.SetText("ElapsedTime", "OMRs:" + std::to_string(open.BoxCount));
+        bench.statusBar.SetText(PanelKey::ElapsedTime, "OMRs:" + std::to_string(open.BoxCount));
 
         std::error_code error;
         if (!std::filesystem::exists(image, error)) {

@@ -52,31 +52,36 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
 }
 
 int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure) {
-    const auto report = [&](const std::string& label) {
-        const std::string description = DescribeCurrentException();
+    const auto report = [&](const std::string& label, const std::string& description) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, label, description);
         if (failure) *failure = label + ": " + description;
     };
     bench.ProfileMatch = std::move(analysis.Table);
+    if (!analysis.ClassifyFailure.empty()) {
+        report("ClassifyImage", analysis.ClassifyFailure);
+        return -1;
+    }
     int16_t index = -1;
     try {
-        if (!analysis.ClassifyFailure.empty()) throw Failure(analysis.ClassifyFailure);
         index = ApplyClassification(bench, analysis.Outcome);
     } catch (...) {
-        report("ClassifyImage");
+        report("ClassifyImage", DescribeCurrentException());
         return -1;
     }
     if (index < 0) return index;
     if (analysis.Outcome.Turned) bench.page.InkMatrix = std::move(analysis.Turned.InkMatrix);
-    if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);
+    if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);  // the run ends on it
+    if (!analysis.ExtractFailure.empty()) {
+        report("ExtractData", analysis.ExtractFailure);
+        return index;
+    }
     try {
-        if (!analysis.ExtractFailure.empty()) throw Failure(analysis.ExtractFailure);
         ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText,
                         analysis.Outcome.Turned);
     } catch (const StorageFailure&) {
         throw;  // a classified page without its result must not leave ProcessIn
     } catch (...) {
-        report("ExtractData");
+        report("ExtractData", DescribeCurrentException());
     }
     return index;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
@@ -99,7 +100,7 @@ bool MayStart(Workbench& bench) {
 void StartRun(Workbench& bench) {
     bench.chkActive.SetEnabled(false);
     bench.lvwSettings.SetLabelEdit(LabelEditMode::Manual);
-    bench.statusBar.SetText("ElapsedTime", "");
+    bench.statusBar.SetText(PanelKey::ElapsedTime, "");
     bench.log.WriteProcessLog("Processing started", true);
     bench.ImgEdit1.ClearDisplay();
     bench.lvwSettings.Clear();
@@ -182,7 +183,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         std::string failure;
         try {
             if (job.Read) {
-                bench.statusBar.SetText("Message", Utf8FromPath(PathFromUtf8(name).filename()));
+                bench.statusBar.SetText(PanelKey::Message, Utf8FromPath(PathFromUtf8(name).filename()));
                 if (setup.keepPages) pool->GiveBack(std::exchange(bench.page, std::move(job.Page)));
                 else bench.page = std::move(job.Page);  // the last page's sizes; its pixels stayed with the worker
                 analysis = std::move(job.Analysis);
@@ -263,7 +264,7 @@ ProcessOutcome Process(Workbench& bench, const ProcessOptions& options) {
         bench.lvwSettings.SetLabelEdit(LabelEditMode::Automatic);
         const std::string summary =
             std::to_string(processed) + " Files, " + std::to_string(SecondsBetween(start, end)) + " Sec.";
-        bench.statusBar.SetText("ElapsedTime", summary);
+        bench.statusBar.SetText(PanelKey::ElapsedTime, summary);
         bench.log.WriteProcessLog("Processed " + summary, false);
         bench.RunInProgress = false;
         return stopped ? ProcessOutcome::Interrupted : ProcessOutcome::Completed;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
@@ -79,7 +80,7 @@ std::vector<std::string> SplitStacks(Workbench& bench) {
             leftAlone.push_back(name);
             continue;
         }
-        bench.statusBar.SetText("Message", name);
+        bench.statusBar.SetText(PanelKey::Message, name);
         try {
             SplitStack(bench, name, kind);
         } catch (...) {

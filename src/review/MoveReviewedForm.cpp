@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
@@ -105,7 +106,7 @@ bool MoveReviewedForm(Workbench& bench, const std::filesystem::path& targetFolde
         CloseOpenForm(bench);
         bench.FormModified = false;
         bench.cboProfiles.SetEnabled(false);
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+        for (const char* key : ButtonKey::FormButtons) bench.MainToolbar.SetVisible(key, false);
         ShowReviewedCount(bench);
         bench.log.WriteProcessLog("Form [" + image + logSuffix, true);
         return true;

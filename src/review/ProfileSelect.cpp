@@ -3,6 +3,7 @@
 // is always the form's.
 #include "review/ProfileSelect.h"
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
@@ -44,7 +45,8 @@ void ProfileSelectClick(Workbench& bench) {
             DisplayForced display(bench.settings);
             ReExtractForm(bench);
         }
-        bench.statusBar.SetText("Message", chosen + " [" + Utf8FromPath(bench.ImgEdit1.ImageFile().filename()) + "]");
+        bench.statusBar.SetText(PanelKey::Message,
+                                chosen + " [" + Utf8FromPath(bench.ImgEdit1.ImageFile().filename()) + "]");
     } catch (...) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, "Profile Select", DescribeCurrentException());
     }

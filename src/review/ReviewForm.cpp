@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
+#include "app/ScopedFlag.h"
 #include "app/Version.h"
 #include "app/Workbench.h"
 #include "imaging/ImageResolution.h"
@@ -33,10 +35,8 @@ namespace tallyfox {
 
 namespace {
 
-constexpr const char* kReviewButtons[] = {"Okay", "AcceptForm", "RejectForm"};
-
 void SetReviewButtons(Workbench& bench, bool enabled) {
-    for (const char* key : kReviewButtons) {
+    for (const char* key : ButtonKey::FormButtons) {
         bench.MainToolbar.SetVisible(key, true);
         bench.MainToolbar.SetEnabled(key, enabled);
     }
@@ -58,8 +58,9 @@ int ProfileIndexOf(const Workbench& bench, const std::string& name) {
 }
 
 void ShowFormLine(Workbench& bench) {
-    bench.statusBar.SetText("Message", "Image [" + Utf8FromPath(PathFromUtf8(bench.CurrentImagePath).filename()) +
-                                           "], Profile [" + bench.cboProfiles.Text() + "]");
+    bench.statusBar.SetText(PanelKey::Message,
+                            "Image [" + Utf8FromPath(PathFromUtf8(bench.CurrentImagePath).filename()) + "], Profile [" +
+                                bench.cboProfiles.Text() + "]");
 }
 
 // The form's profile is gone. Yes sends the image back to ProcessIn for a fresh classification and
@@ -131,7 +132,7 @@ void ShowCheckedCount(Workbench& bench, int16_t skipped) {
     std::string counts = "Checked:" + std::to_string(bench.CheckedCount) + " of " + std::to_string(bench.lvwSettings.Count());
     if (skipped > 0) counts += " Skip:" + std::to_string(skipped);
     if (!bench.ReviewUnsure.Empty()) counts += " Unsure:" + std::to_string(bench.ReviewUnsure.Size());
-    bench.statusBar.SetText("ElapsedTime", counts);
+    bench.statusBar.SetText(PanelKey::ElapsedTime, counts);
 }
 
 namespace {
@@ -191,22 +192,17 @@ void OpenForm(Workbench& bench) {
     bench.ImgEdit1.Display();
     EnableViewCommands(bench);
 
-    bench.SuppressProfileSelect = true;
     const std::string profileName = bench.ResultDocument.RootAttribute("Profile");
-    bench.cboProfiles.SetText(profileName);
     const int index = ProfileIndexOf(bench, profileName);
-    if (bench.cboProfiles.IndexOf(profileName) < 0 || index < 0) {
-        try {
+    {
+        const ScopedFlag programWritesSelector(bench.SuppressProfileSelect);
+        bench.cboProfiles.SetText(profileName);
+        if (bench.cboProfiles.IndexOf(profileName) < 0 || index < 0) {
             OfferSendBack(bench, profileName, image);
-        } catch (...) {
-            bench.SuppressProfileSelect = false;
-            throw;
+            return;
         }
-        bench.SuppressProfileSelect = false;
-        return;
+        bench.cboProfiles.SetEnabled(true);
     }
-    bench.cboProfiles.SetEnabled(true);
-    bench.SuppressProfileSelect = false;
     ReadMarks(bench);
     bench.CurrentProfileIndex = static_cast<int16_t>(index);
 
@@ -235,13 +231,13 @@ void OpenForm(Workbench& bench) {
             if (changed == PromptAnswer::Yes) {
                 if (ReExtractForm(bench)) {
                     ShowFormLine(bench);
-                    bench.statusBar.SetText("ElapsedTime", "OMRs:" + std::to_string(profile.Count));
+                    bench.statusBar.SetText(PanelKey::ElapsedTime, "OMRs:" + std::to_string(profile.Count));
                 }
                 return;
             }
             table.Clear();
             bench.ImgEdit1.ClearDisplay();
-            bench.statusBar.SetText("Message", "");
+            bench.statusBar.SetText(PanelKey::Message, "");
             return;
         }
         if (!placed[static_cast<size_t>(i)]) {
@@ -293,13 +289,15 @@ void OpenNotReadPage(Workbench& bench, const Workbench::ReviewEntry& entry) {
         bench.ImgEdit1.Display();
         EnableViewCommands(bench);
     }
-    bench.SuppressProfileSelect = true;
-    bench.cboProfiles.SetText("");
-    bench.cboProfiles.SetEnabled(true);
-    bench.SuppressProfileSelect = false;
-    bench.MainToolbar.SetEnabled("RejectForm", true);
-    bench.statusBar.SetText("Message", "Not read: " + entry.Reason + " - choose a profile to read it, or reject it.");
-    bench.statusBar.SetText("ElapsedTime", "");
+    {
+        const ScopedFlag programWritesSelector(bench.SuppressProfileSelect);
+        bench.cboProfiles.SetText("");
+        bench.cboProfiles.SetEnabled(true);
+    }
+    bench.MainToolbar.SetEnabled(ButtonKey::RejectForm, true);
+    bench.statusBar.SetText(PanelKey::Message,
+                            "Not read: " + entry.Reason + " - choose a profile to read it, or reject it.");
+    bench.statusBar.SetText(PanelKey::ElapsedTime, "");
 }
 
 Workbench::ReviewEntry* FindEntry(Workbench& bench, const std::string& key) {

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
@@ -137,7 +138,7 @@ void SortReviewList(Workbench& bench, int column) {
 }
 
 void ShowReviewedCount(Workbench& bench) {
-    bench.statusBar.SetText("File", "Reviewed: " + std::to_string(bench.ReviewedCount) + " of " +
+    bench.statusBar.SetText(PanelKey::File, "Reviewed: " + std::to_string(bench.ReviewedCount) + " of " +
                                         std::to_string(bench.lvwReview.Count()));
 }
 
@@ -168,7 +169,7 @@ void LeaveOpenForm(Workbench& bench) {
     bench.FormModified = false;
     bench.CurrentForm.clear();
     bench.cboProfiles.SetEnabled(false);
-    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+    for (const char* key : ButtonKey::FormButtons) bench.MainToolbar.SetVisible(key, false);
 }
 
 void Review(Workbench& bench) {
@@ -243,7 +244,7 @@ void Review(Workbench& bench) {
             if (missing > 0) warning += "Images referred in <" + std::to_string(missing) + "> Forms were missing";
             if (missing > 0 && unreadable > 0) warning += " and ";
             if (unreadable > 0) warning += "<" + std::to_string(unreadable) + "> result files could not be read";
-            bench.statusBar.SetText("Message", warning + " and hence not loaded. Please refer process log.");
+            bench.statusBar.SetText(PanelKey::Message, warning + " and hence not loaded. Please refer process log.");
         }
         ShowReviewedCount(bench);
     } catch (...) {

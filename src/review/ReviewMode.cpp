@@ -2,6 +2,7 @@
 // built, so the listing's warning about missing images stays readable.
 #include "review/ReviewMode.h"
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "profiles/ProfileStore.h"
 #include "review/ReviewList.h"
@@ -11,7 +12,7 @@ namespace tallyfox {
 
 void ReviewButtonClick(Workbench& bench) {
     if (!ConfirmLeavingProfile(bench) || !ConfirmLeavingForm(bench)) {
-        bench.MainToolbar.SetPressed("Review", bench.ReviewMode);
+        bench.MainToolbar.SetPressed(ButtonKey::Review, bench.ReviewMode);
         return;
     }
     SwitchReviewMode(bench);
@@ -23,12 +24,12 @@ void SwitchReviewMode(Workbench& bench) {
     bench.cboProfiles.SetVisible(review);
     bench.ImgThumbnail1Visible = !review;
     bench.chkActive.SetVisible(!review);
-    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+    for (const char* key : ButtonKey::FormButtons) bench.MainToolbar.SetVisible(key, false);
     bench.ReviewMode = review;
-    bench.MainToolbar.SetPressed("Review", review);
+    bench.MainToolbar.SetPressed(ButtonKey::Review, review);
 
-    bench.statusBar.SetText("Message", "");
-    bench.statusBar.SetText("ElapsedTime", "");
+    bench.statusBar.SetText(PanelKey::Message, "");
+    bench.statusBar.SetText(PanelKey::ElapsedTime, "");
     DropOpenForm(bench);
     bench.ImgEdit1.ClearDisplay();
     bench.lvwSettings.Clear();
@@ -36,21 +37,22 @@ void SwitchReviewMode(Workbench& bench) {
     bench.cboProfiles.SetEnabled(false);
 
     if (review) {
-        for (const char* key : {"New", "Save", "Delete"}) bench.MainToolbar.SetEnabled(key, false);
+        for (const char* key : {ButtonKey::New, ButtonKey::Save, ButtonKey::Delete})
+            bench.MainToolbar.SetEnabled(key, false);
         bench.CfgToolbar.SetToolbarEnabled(false);
         DisableEditTools(bench);
         bench.OpenProfile.AddMode = false;  // a mark shown in review never becomes a new profile box
         Review(bench);
     } else {
-        bench.MainToolbar.SetEnabled("New", true);
-        bench.statusBar.SetText("File", "Profiles:" + std::to_string(bench.Profiles.size()) +
+        bench.MainToolbar.SetEnabled(ButtonKey::New, true);
+        bench.statusBar.SetText(PanelKey::File, "Profiles:" + std::to_string(bench.Profiles.size()) +
                                             ", Active:" + std::to_string(bench.ActiveCount));
     }
 }
 
 bool PrepareBatchRun(Workbench& bench) {
     if (!ConfirmLeavingProfile(bench) || !ConfirmLeavingForm(bench)) return false;
-    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) bench.MainToolbar.SetVisible(key, false);
+    for (const char* key : ButtonKey::FormButtons) bench.MainToolbar.SetVisible(key, false);
     CloseOpenForm(bench);
     bench.cboProfiles.SetEnabled(false);
     return true;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/ProfileEditor.h"
@@ -47,7 +48,7 @@ EditorActions::EditorActions(QMainWindow& window, Workbench& bench, ImageView& v
     // Delete on the image or the box list is the editor's Delete tool, where a box is selected. The
     // image keeps the key even with no box selected there, so the window's Delete shortcut never
     // removes a box the operator does not see selected.
-    const auto remove = [this] { guard_([this] { EditorToolClick(bench_, "Delete"); }); };
+    const auto remove = [this] { guard_([this] { EditorToolClick(bench_, ButtonKey::Delete); }); };
     HandleDeleteKey(
         view, [&bench] { return EditorTakesDeleteKey(bench); },
         [&bench, remove] {

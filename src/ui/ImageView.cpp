@@ -5,8 +5,6 @@
 // the selected group is filled lightly, drawn thicker and carries eight resize handles.
 #include "ui/ImageView.h"
 
-#include <FreeImage.h>
-
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -21,45 +19,30 @@
 #include <cstring>
 
 #include "app/ZoomSteps.h"
+#include "imaging/ScreenImage.h"
 
 namespace tallyfox {
 
 QImage DecodeForDisplay(const std::filesystem::path& file, std::string& problem) {
-    ImageHandle bitmap = LoadAnyImage(file, false, problem);
-    if (!bitmap) return {};
-    if (FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP) {
-        bitmap = ImageHandle(FreeImage_ConvertToStandardType(bitmap.get(), TRUE));
-        if (!bitmap) {
-            problem = "The image file " + file.filename().string() + " has a pixel type that cannot be shown.";
-            return {};
-        }
-    }
-    const int width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
-    const bool bilevel = FreeImage_GetBPP(bitmap.get()) == 1;
-    if (!bilevel) bitmap = ImageHandle(FreeImage_ConvertTo32Bits(bitmap.get()));
-    QImage image;
-    if (bitmap) image = QImage(width, height, bilevel ? QImage::Format_Mono : QImage::Format_ARGB32);
+    const ScreenImage shown = ScreenImage::Decode(file, problem);
+    if (!shown) return {};
+    const int width = shown.Width();
+    const int height = shown.Height();
+    const bool bilevel = shown.OneBit();
+    QImage image(width, height, bilevel ? QImage::Format_Mono : QImage::Format_ARGB32);
     if (image.isNull()) {
         problem = "The image file " + file.filename().string() + " is too large to be shown.";
         return {};
     }
     if (bilevel) {
-        const RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-        QRgb zero = qRgb(255, 255, 255), one = qRgb(0, 0, 0);
-        if (palette) {
-            zero = qRgb(palette[0].rgbRed, palette[0].rgbGreen, palette[0].rgbBlue);
-            one = qRgb(palette[1].rgbRed, palette[1].rgbGreen, palette[1].rgbBlue);
-        }
+        QRgb zero = 0xFF000000u | shown.ZeroColour(), one = 0xFF000000u | shown.OneColour();
         // A palette that does not tell the two values apart says nothing: bit 1 is ink then.
         if (qGray(zero) == qGray(one)) zero = qRgb(255, 255, 255), one = qRgb(0, 0, 0);
         image.setColorTable({zero, one});
     }
-    // FreeImage keeps the bottom scan line first; both layouts put the leftmost pixel first
-    // (the most significant bit for one-bit rows, B G R A bytes for 32-bit ones).
-    const size_t rowBytes = bilevel ? (static_cast<size_t>(width) + 7) / 8 : static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), FreeImage_GetScanLine(bitmap.get(), height - 1 - y), rowBytes);
+    // Both layouts put the leftmost pixel first (the most significant bit for one-bit rows,
+    // B G R A bytes for 32-bit ones).
+    for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), shown.Row(y), shown.RowBytes());
     return image;
 }
 

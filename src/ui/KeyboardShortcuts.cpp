@@ -5,31 +5,33 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ControlKeys.h"
+
 namespace tallyfox {
 
 const std::vector<KeyBinding>& KeyBindings() {
     static const std::vector<KeyBinding> bindings = {
-        {"MainToolbar", "New", "Ctrl+N", "Create a new profile"},
-        {"MainToolbar", "Save", "Ctrl+S", "Save the current profile"},
-        {"MainToolbar", "Delete", "Ctrl+Shift+Del", "Delete the current profile"},
-        {"MainToolbar", "ZoomToOrig", "Ctrl+0", "Zoom to the original size (100 %)"},
-        {"MainToolbar", "ZoomIn", "Ctrl++; Ctrl+=", "Zoom in"},
-        {"MainToolbar", "ZoomOut", "Ctrl+-", "Zoom out"},
-        {"MainToolbar", "FitPage", "Ctrl+F", "Fit the page into the view"},
-        {"MainToolbar", "FitWidth", "Ctrl+Shift+F", "Fit the page's width into the view"},
-        {"MainToolbar", "Process", "F5", "Process the images waiting in ProcessIn"},
-        {"MainToolbar", "Stop", "Shift+F5", "Stop the batch run after the current page"},
-        {"MainToolbar", "Review", "Ctrl+R", "Switch between profile editing and review"},
+        {"MainToolbar", ButtonKey::New, "Ctrl+N", "Create a new profile"},
+        {"MainToolbar", ButtonKey::Save, "Ctrl+S", "Save the current profile"},
+        {"MainToolbar", ButtonKey::Delete, "Ctrl+Shift+Del", "Delete the current profile"},
+        {"MainToolbar", ButtonKey::ZoomToOrig, "Ctrl+0", "Zoom to the original size (100 %)"},
+        {"MainToolbar", ButtonKey::ZoomIn, "Ctrl++; Ctrl+=", "Zoom in"},
+        {"MainToolbar", ButtonKey::ZoomOut, "Ctrl+-", "Zoom out"},
+        {"MainToolbar", ButtonKey::FitPage, "Ctrl+F", "Fit the page into the view"},
+        {"MainToolbar", ButtonKey::FitWidth, "Ctrl+Shift+F", "Fit the page's width into the view"},
+        {"MainToolbar", ButtonKey::Process, "F5", "Process the images waiting in ProcessIn"},
+        {"MainToolbar", ButtonKey::Stop, "Shift+F5", "Stop the batch run after the current page"},
+        {"MainToolbar", ButtonKey::Review, "Ctrl+R", "Switch between profile editing and review"},
         {"", "NextForm", "PgDown", "Review: open the next form"},
         {"", "PreviousForm", "PgUp", "Review: open the previous form"},
         {"", "ToggleBox", "Space", "Review: toggle the mark of the current box"},
         {"", "NextUnsure", "U", "Review: go to the next unsure box"},
-        {"MainToolbar", "Okay", "Return; Enter", "Review: save the review of the open form (Reviewed OK)"},
-        {"MainToolbar", "AcceptForm", "Alt+A", "Review: accept the open form (to ProcessFinal)"},
-        {"MainToolbar", "RejectForm", "Alt+R", "Review: reject the open form (to ProcessReject)"},
-        {"CfgToolbar", "Select", "Alt+S", "Profile editor: select, move and resize boxes"},
-        {"CfgToolbar", "Add", "Ins", "Profile editor: draw a new box"},
-        {"CfgToolbar", "Delete", "Del", "Profile editor: delete the selected box"},
+        {"MainToolbar", ButtonKey::Okay, "Return; Enter", "Review: save the review of the open form (Reviewed OK)"},
+        {"MainToolbar", ButtonKey::AcceptForm, "Alt+A", "Review: accept the open form (to ProcessFinal)"},
+        {"MainToolbar", ButtonKey::RejectForm, "Alt+R", "Review: reject the open form (to ProcessReject)"},
+        {"CfgToolbar", ButtonKey::Select, "Alt+S", "Profile editor: select, move and resize boxes"},
+        {"CfgToolbar", ButtonKey::Add, "Ins", "Profile editor: draw a new box"},
+        {"CfgToolbar", ButtonKey::Delete, "Del", "Profile editor: delete the selected box"},
     };
     return bindings;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/MainCommands.h"
 #include "app/Prompter.h"
@@ -132,8 +133,8 @@ void MainWindow::BuildStatusBar() {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(key == "Message" ? 300 : 120);
-        bar->addPermanentWidget(panel, key == "Message" ? 1 : 0);
+        panel->setMinimumWidth(key == PanelKey::Message ? 300 : 120);
+        bar->addPermanentWidget(panel, key == PanelKey::Message ? 1 : 0);
         panels_.emplace(std::string(key), panel);
     }
     bench_.statusBar.SetOnChanged([this](std::string_view key) {

@@ -1,55 +1,29 @@
-// Renders the thumbnail strip model. The pages are decoded with FreeImage when the file or the
+// Renders the thumbnail strip model. The pages are decoded (ThumbnailPictures) when the file or the
 // number of pages changes (each build of the thumbnail file is a new file), greyscaled and reduced
 // there, so the strip keeps only small pictures.
 #include "ui/ThumbnailStrip.h"
-
-#include <FreeImage.h>
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/ScreenImage.h"
+
 namespace tallyfox {
-
-namespace {
-
-QImage ToQImage(FIBITMAP* grey) {
-    const int w = static_cast<int>(FreeImage_GetWidth(grey));
-    const int h = static_cast<int>(FreeImage_GetHeight(grey));
-    QImage image(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)  // FreeImage keeps the bottom row first
-        std::memcpy(image.scanLine(y), FreeImage_GetScanLine(grey, h - 1 - y), static_cast<size_t>(w));
-    return image;
-}
-
-}  // namespace
 
 std::vector<QImage> DecodeThumbnailPages(const std::filesystem::path& file, int width, int height) {
     std::vector<QImage> pages;
-    FIMULTIBITMAP* multi = FreeImage_OpenMultiBitmap(FIF_TIFF, file.string().c_str(), FALSE, TRUE, TRUE, 0);
-    if (!multi) return pages;
-    const int count = FreeImage_GetPageCount(multi);
-    for (int i = 0; i < count; ++i) {
+    for (const GreyPicture& picture : ThumbnailPictures(file, width, height)) {
         QImage image;
-        if (FIBITMAP* page = FreeImage_LockPage(multi, i)) {
-            FIBITMAP* grey = FreeImage_ConvertToGreyscale(page);
-            FreeImage_UnlockPage(multi, page, FALSE);
-            if (grey) {
-                const double pw = FreeImage_GetWidth(grey), ph = FreeImage_GetHeight(grey);
-                const double scale = std::min(width / pw, height / ph);
-                const int tw = std::max(1, static_cast<int>(pw * scale + 0.5));
-                const int th = std::max(1, static_cast<int>(ph * scale + 0.5));
-                if (FIBITMAP* small = FreeImage_Rescale(grey, tw, th, FILTER_BOX)) {
-                    image = ToQImage(small);
-                    FreeImage_Unload(small);
-                }
-                FreeImage_Unload(grey);
-            }
+        if (!picture.Pixels.empty()) {
+            image = QImage(picture.Width, picture.Height, QImage::Format_Grayscale8);
+            const auto rowBytes = static_cast<size_t>(picture.Width);
+            for (int y = 0; y < picture.Height; ++y)
+                std::memcpy(image.scanLine(y), &picture.Pixels[static_cast<size_t>(y) * rowBytes], rowBytes);
         }
         pages.push_back(image);
     }
-    FreeImage_CloseMultiBitmap(multi, 0);
     return pages;
 }
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/ActivityLog.h"
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/StatusBar.h"
 #include "support/FixedClock.h"
@@ -54,22 +56,23 @@ TEST_F(LogFixture, LinesAreAppendedToTodaysFileAndADayChangeStartsANewOne) {
 TEST_F(LogFixture, OnlyAskedMessagesReachTheStatusLine) {
     log.WriteProfileLog("shown", true);
     log.WriteProfileLog("file only", false);
-    EXPECT_EQ(status.Text("Message"), "shown");
+    EXPECT_EQ(status.Text(PanelKey::Message), "shown");
 }
 
 TEST_F(LogFixture, AMissingLogFolderFailsAfterTheStatusLineWasSet) {
     fs::remove_all(dir.path());
     EXPECT_THROW(log.WriteProcessLog("Form [a] accepted.", true), Failure);
-    EXPECT_EQ(status.Text("Message"), "Form [a] accepted.");
+    EXPECT_EQ(status.Text(PanelKey::Message), "Form [a] accepted.");
 }
 
-TEST(StatusBar, PanelsInOrderAndUnknownKeysIgnored) {
+TEST(StatusBar, PanelsInOrderAndAnUnknownKeyIsAProgrammingError) {
     StatusBarModel status;
     std::vector<std::string> changed;
     status.SetOnChanged([&](std::string_view key) { changed.emplace_back(key); });
-    status.SetText("File", "Profiles:3, Active:2");
-    status.SetText("Nope", "x");
-    EXPECT_EQ(status.Text("File"), "Profiles:3, Active:2");
+    status.SetText(PanelKey::File, "Profiles:3, Active:2");
+    EXPECT_THROW(status.SetText("Nope", "x"), std::logic_error);
+    EXPECT_THROW(status.Pin("Nope", "x"), std::logic_error);
+    EXPECT_EQ(status.Text(PanelKey::File), "Profiles:3, Active:2");
     EXPECT_EQ(status.Text("Nope"), "");
     EXPECT_EQ(changed, std::vector<std::string>{"File"});
     EXPECT_EQ(std::vector<std::string_view>(StatusBarModel::kKeys.begin(), StatusBarModel::kKeys.end()),

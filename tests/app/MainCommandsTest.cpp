@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "app/Workbench.h"
 #include "review/ReviewList.h"
@@ -43,7 +44,7 @@ struct MainCommandsFixture : ::testing::Test {
         bench.ActiveCount = 1;
     }
     void Click(const std::string& key) { MainToolbarClick(bench, key, dialogs); }
-    std::string Message() const { return bench.statusBar.Text("Message"); }
+    std::string Message() const { return bench.statusBar.Text(PanelKey::Message); }
 };
 
 }  // namespace
@@ -59,33 +60,33 @@ TEST_F(MainCommandsFixture, WhileTheRunYieldsOnlyStopAndTheViewAct) {
     bench.ProcessEvents = [&] {
         if (yields++ > 0) return;
         const size_t questions = prompter.shown.size();
-        for (const char* key : {"New", "Process", "Review"}) {
-            bench.statusBar.SetText("Message", "");
+        for (const char* key : {ButtonKey::New, ButtonKey::Process, ButtonKey::Review}) {
+            bench.statusBar.SetText(PanelKey::Message, "");
             Click(key);
             refused.push_back(std::string(key) + ": " + Message());
         }
-        bench.statusBar.SetText("Message", "");
+        bench.statusBar.SetText(PanelKey::Message, "");
         closeAllowed = ConfirmCloseWindow(bench);
         refused.push_back("close: " + Message());
         EXPECT_EQ(prompter.shown.size(), questions);
         zoomBefore = bench.ImgEdit1.Zoom();
-        Click("ZoomIn");
+        Click(ButtonKey::ZoomIn);
         zoomAfter = bench.ImgEdit1.Zoom();
-        Click("Stop");
+        Click(ButtonKey::Stop);
     };
     prompter.answers = {PromptAnswer::No};  // the profile question before the run
-    Click("Process");
+    Click(ButtonKey::Process);
 
     const std::string m = kRunInProgressMessage;
     EXPECT_EQ(refused, (std::vector<std::string>{"New: " + m, "Process: " + m, "Review: " + m, "close: " + m}));
     EXPECT_FALSE(closeAllowed);
     EXPECT_TRUE(dialogs.saveRequests.empty());
     EXPECT_FALSE(bench.ReviewMode);
-    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::Review));
     EXPECT_GT(zoomAfter, zoomBefore);
     // Stop ended the run after the first file; the others wait in ProcessIn.
     EXPECT_FALSE(bench.RunInProgress);
-    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "1 Files, 0 Sec.");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::ElapsedTime), "1 Files, 0 Sec.");
     // One summary: how the run ended, and the page that was not read.
     EXPECT_EQ(prompter.shown.back().text,
               "Process interrupted by user\nProcessed 1 Files, 0 Sec.\n\n1 page was not read; Review lists them as "
@@ -109,7 +110,7 @@ TEST_F(MainCommandsFixture, TheWindowsOtherActionsAreRefusedDuringARun) {
         {"menu", [&] { RefusedDuringRun(bench); }},
     };
     for (const auto& [name, action] : actions) {
-        bench.statusBar.SetText("Message", "");
+        bench.statusBar.SetText(PanelKey::Message, "");
         action();
         EXPECT_EQ(Message(), kRunInProgressMessage) << name;
     }
@@ -119,25 +120,25 @@ TEST_F(MainCommandsFixture, TheWindowsOtherActionsAreRefusedDuringARun) {
 }
 
 TEST_F(MainCommandsFixture, ReviewTogglesWithItsButtonAndCancelPutsItBack) {
-    Click("Review");
+    Click(ButtonKey::Review);
     EXPECT_TRUE(bench.ReviewMode);
-    EXPECT_TRUE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_TRUE(bench.MainToolbar.Pressed(ButtonKey::Review));
     EXPECT_TRUE(bench.lvwReviewVisible);
-    EXPECT_EQ(bench.statusBar.Text("File"), "Reviewed: 0 of 0");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::File), "Reviewed: 0 of 0");
 
     bench.FormModified = true;
     bench.CurrentForm = "form1.xml";
     prompter.answers = {PromptAnswer::Cancel};
-    Click("Review");
+    Click(ButtonKey::Review);
     EXPECT_TRUE(bench.ReviewMode);
-    EXPECT_TRUE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_TRUE(bench.MainToolbar.Pressed(ButtonKey::Review));
     EXPECT_EQ(prompter.shown.back().text, "Save changes to Form <form1.xml>?");
 
     bench.FormModified = false;
-    Click("Review");
+    Click(ButtonKey::Review);
     EXPECT_FALSE(bench.ReviewMode);
-    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
-    EXPECT_EQ(bench.statusBar.Text("File"), "Profiles:1, Active:1");
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::Review));
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::File), "Profiles:1, Active:1");
 }
 
 // While a run from the window goes on, "ElapsedTime" counts the pages and, once a second has gone
@@ -146,11 +147,11 @@ TEST_F(MainCommandsFixture, TheRunShowsPageNOfMAndTheTimeLeft) {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) test::WriteFileText(bench.folders.ProcessIn / name, "x");
     std::vector<std::string> seen;
     bench.ProcessEvents = [&] {
-        seen.push_back(bench.statusBar.Text("ElapsedTime"));
+        seen.push_back(bench.statusBar.Text(PanelKey::ElapsedTime));
         clock.now.second += 20;  // every page takes 20 seconds from here on
     };
-    Click("Process");
+    Click(ButtonKey::Process);
     EXPECT_EQ(seen, (std::vector<std::string>{"page 2 of 4", "page 3 of 4, about 20 Sec. left",
                                               "page 4 of 4, about 13 Sec. left", "page 4 of 4, about 0 Sec. left"}));
-    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "4 Files, 80 Sec.");  // the summary replaces it
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::ElapsedTime), "4 Files, 80 Sec.");  // the summary replaces it
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/ReportFailure.h"
 #include "app/Startup.h"
@@ -134,7 +135,7 @@ TEST_F(LoadFixture, AnUnavailableImageLibraryIsLoggedShownAndEndsTheLoad) {
     EXPECT_FALSE(initialised || windowSteps);
     EXPECT_EQ(bench.BoxSpanLimitX, 0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"FreeImage is not available"});
-    EXPECT_EQ(bench.statusBar.Text("Message"), "FreeImage is not available");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::Message), "FreeImage is not available");
     EXPECT_EQ(ProfileLog(), "03:07:09 PM FreeImage is not available\r\n");
 }
 
@@ -152,14 +153,14 @@ TEST_F(LoadFixture, AFailingStepIsReportedAsFormLoadAndSkipsTheRest) {
 
 TEST_F(LoadFixture, FailureReportsShowTheLabelAndLogWithoutTheStatusLine) {
     LoadWorkbench(bench, library);
-    bench.statusBar.SetText("Message", "before");
+    bench.statusBar.SetText(PanelKey::Message, "before");
     ReportFailure(prompter, bench.log, LogKind::Profile, "SaveProfile", "Disk full");
     ReportFailure(prompter, bench.log, LogKind::Profile, "Profile Select", "Gone", FailureStyle::LabelAsTitle);
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].text, "SaveProfile: Disk full");
     EXPECT_EQ(prompter.shown[1].text, "Gone");
     EXPECT_EQ(prompter.shown[1].title, "Profile Select");
-    EXPECT_EQ(bench.statusBar.Text("Message"), "before");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::Message), "before");
     EXPECT_EQ(ProfileLog(), "03:07:09 PM SaveProfile: Disk full\r\n03:07:09 PM Profile Select: Gone\r\n");
 
     // With the log folder gone the message box still appears and nothing escapes.

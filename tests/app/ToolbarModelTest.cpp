@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "app/ZoomSteps.h"
 #include "support/FixedClock.h"
@@ -43,11 +44,11 @@ TEST_F(ToolbarFixture, ButtonsInOrderWithToolTipsAndStyles) {
         EXPECT_EQ(b.Key.empty(), b.Style == ButtonStyle::Separator);
     }
     EXPECT_EQ(keys, kMainKeys);
-    EXPECT_EQ(bench.MainToolbar.Find("Process")->ToolTip,
+    EXPECT_EQ(bench.MainToolbar.Find(ButtonKey::Process)->ToolTip,
               "Start OMR recognition process of images from configured directory");
-    EXPECT_EQ(bench.MainToolbar.Find("AcceptForm")->ToolTip, "Accept Form (Move to Final Folder)");
-    EXPECT_EQ(bench.MainToolbar.Find("Review")->Style, ButtonStyle::Toggle);
-    EXPECT_EQ(bench.MainToolbar.Find("New")->Style, ButtonStyle::Push);
+    EXPECT_EQ(bench.MainToolbar.Find(ButtonKey::AcceptForm)->ToolTip, "Accept Form (Move to Final Folder)");
+    EXPECT_EQ(bench.MainToolbar.Find(ButtonKey::Review)->Style, ButtonStyle::Toggle);
+    EXPECT_EQ(bench.MainToolbar.Find(ButtonKey::New)->Style, ButtonStyle::Push);
 
     std::vector<std::string> cfg;
     for (const ToolbarButton& b : bench.CfgToolbar.Buttons()) cfg.push_back(b.Key + "=" + b.ToolTip);
@@ -58,21 +59,22 @@ TEST_F(ToolbarFixture, ButtonsInOrderWithToolTipsAndStyles) {
 TEST_F(ToolbarFixture, StatesRightAfterLoad) {
     EXPECT_EQ(Enabled(bench.MainToolbar),
               (std::vector<std::string>{"New", "Process", "Stop", "Review", "Okay", "AcceptForm", "RejectForm"}));
-    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
-    for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) {
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::Review));
+    for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm}) {
         EXPECT_FALSE(bench.MainToolbar.Visible(key)) << key;
         EXPECT_FALSE(bench.MainToolbar.Clickable(key)) << key;
     }
     EXPECT_TRUE(Enabled(bench.CfgToolbar).empty());
-    EXPECT_TRUE(bench.MainToolbar.Clickable("New"));
-    EXPECT_FALSE(bench.MainToolbar.Clickable("Save"));
+    EXPECT_TRUE(bench.MainToolbar.Clickable(ButtonKey::New));
+    EXPECT_FALSE(bench.MainToolbar.Clickable(ButtonKey::Save));
 }
 
 TEST_F(ToolbarFixture, GroupOperations) {
     EnableProfileCommands(bench);
     EnableEditTools(bench);
     EXPECT_EQ(Enabled(bench.CfgToolbar), (std::vector<std::string>{"Select", "Add", "Delete"}));
-    for (const char* key : {"Save", "Delete", "ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth"})
+    for (const char* key : {ButtonKey::Save, ButtonKey::Delete, ButtonKey::ZoomToOrig, ButtonKey::ZoomIn,
+                            ButtonKey::ZoomOut, ButtonKey::FitPage, ButtonKey::FitWidth})
         EXPECT_TRUE(bench.MainToolbar.Enabled(key)) << key;
 
     // A second enable changes no button: the renderer hears only repaints.
@@ -83,9 +85,10 @@ TEST_F(ToolbarFixture, GroupOperations) {
 
     DisableProfileCommands(bench);
     EnableViewCommands(bench);
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Delete"));
-    for (const char* key : {"ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth"})
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Save));
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Delete));
+    for (const char* key :
+         {ButtonKey::ZoomToOrig, ButtonKey::ZoomIn, ButtonKey::ZoomOut, ButtonKey::FitPage, ButtonKey::FitWidth})
         EXPECT_TRUE(bench.MainToolbar.Enabled(key)) << key;
     DisableViewCommands(bench);
     DisableEditTools(bench);
@@ -97,14 +100,14 @@ TEST_F(ToolbarFixture, GroupOperations) {
 TEST_F(ToolbarFixture, KeysAreExactAndToggleOnlyPresses) {
     EXPECT_FALSE(bench.MainToolbar.Has("new"));
     EXPECT_FALSE(bench.MainToolbar.Has(""));
-    bench.MainToolbar.SetPressed("New", true);
-    EXPECT_FALSE(bench.MainToolbar.Pressed("New"));
-    bench.MainToolbar.SetPressed("Review", true);
-    EXPECT_TRUE(bench.MainToolbar.Pressed("Review"));
+    bench.MainToolbar.SetPressed(ButtonKey::New, true);
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::New));
+    bench.MainToolbar.SetPressed(ButtonKey::Review, true);
+    EXPECT_TRUE(bench.MainToolbar.Pressed(ButtonKey::Review));
     bench.CfgToolbar.SetToolbarEnabled(false);
     EnableEditTools(bench);
-    EXPECT_TRUE(bench.CfgToolbar.Enabled("Add"));
-    EXPECT_FALSE(bench.CfgToolbar.Clickable("Add"));
+    EXPECT_TRUE(bench.CfgToolbar.Enabled(ButtonKey::Add));
+    EXPECT_FALSE(bench.CfgToolbar.Clickable(ButtonKey::Add));
 }
 
 TEST(ZoomSteps, InAndOut) {

@@ -3,6 +3,7 @@
 // nothing before a save or outside the editor is undone.
 #include <gtest/gtest.h>
 
+#include "app/ControlKeys.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/OpenProfileFixture.h"
 #include "profiles/ProfileStore.h"
@@ -51,11 +52,11 @@ TEST_F(BoxEdits, EachEditIsUndoneAndRedoneInTurn) {
     bench.lvwSettings.UserEditLabel(1, "Renamed");
     const std::string renamed = Table();
     SelectBox(3);
-    EditorToolClick(bench, "Delete");
+    EditorToolClick(bench, ButtonKey::Delete);
     const std::string deleted = Table();
-    EditorToolClick(bench, "Add");
+    EditorToolClick(bench, ButtonKey::Add);
     Drag(500, 300, 540, 340);
-    EditorToolClick(bench, "Select");
+    EditorToolClick(bench, ButtonKey::Select);
     const std::string added = Table();
     ASSERT_EQ(bench.OpenProfile.BoxCount, 4);
 
@@ -86,24 +87,24 @@ TEST_F(BoxEdits, SelectingIsNoEditAndANewEditDropsTheUndone) {
     for (int slot = 1; slot <= 4; ++slot) SelectBox(slot);
     EXPECT_FALSE(bench.BoxEdits.CanUndo());
     SelectBox(2);
-    EditorToolClick(bench, "Delete");
+    EditorToolClick(bench, ButtonKey::Delete);
     ASSERT_TRUE(UndoBoxEdit(bench));
     EXPECT_TRUE(bench.BoxEdits.CanRedo());
     SelectBox(4);
-    EditorToolClick(bench, "Delete");
+    EditorToolClick(bench, ButtonKey::Delete);
     EXPECT_FALSE(bench.BoxEdits.CanRedo());
     EXPECT_EQ(LiveSlots(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(BoxEdits, NothingIsUndoneAfterASaveOrOutsideTheEditor) {
     SelectBox(2);
-    EditorToolClick(bench, "Delete");
+    EditorToolClick(bench, ButtonKey::Delete);
     ResetBoxEdits(bench);  // what SaveProfile does once the file is written
     EXPECT_FALSE(UndoBoxEdit(bench));
     EXPECT_EQ(LiveSlots(), (std::vector<int>{1, 3, 4}));
 
     SelectBox(3);
-    EditorToolClick(bench, "Delete");
+    EditorToolClick(bench, ButtonKey::Delete);
     bench.ReviewMode = true;
     EXPECT_FALSE(UndoBoxEdit(bench));
     bench.ReviewMode = false;

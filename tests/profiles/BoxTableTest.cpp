@@ -2,6 +2,7 @@
 // select a box on the image, and renaming a box by editing its label.
 #include <gtest/gtest.h>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "profiles/OpenProfileFixture.h"
 
@@ -93,7 +94,7 @@ TEST_F(BoxTable, NamesAreUniqueIgnoringLetterCase) {
          3);
 
     // A new box in slot 4 does not take the name of box 3.
-    EditorToolClick(bench, "Add");
+    EditorToolClick(bench, ButtonKey::Add);
     bench.ImgEdit1.PointerPress({100, 300}, 1, 0);
     bench.ImgEdit1.PointerMove({140, 340});
     bench.ImgEdit1.PointerRelease({140, 340}, 1, 0);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "detect/GetBoxes.h"
@@ -93,9 +94,9 @@ TEST_F(NewCommand, WritesTheProfileAtOnceAndLeavesItOpen) {
     EXPECT_EQ(bench.lvwSettings.Count(), static_cast<int>(n));
     EXPECT_EQ(bench.ImgEdit1.ImageFile(), image);
     EXPECT_EQ(bench.ImgEdit1.CurrentGroup(), std::to_string(n + 1));
-    EXPECT_TRUE(bench.MainToolbar.Enabled("Save"));
-    EXPECT_TRUE(bench.MainToolbar.Enabled("FitWidth"));
-    EXPECT_TRUE(bench.CfgToolbar.Enabled("Add"));
+    EXPECT_TRUE(bench.MainToolbar.Enabled(ButtonKey::Save));
+    EXPECT_TRUE(bench.MainToolbar.Enabled(ButtonKey::FitWidth));
+    EXPECT_TRUE(bench.CfgToolbar.Enabled(ButtonKey::Add));
 
     // The new profile is active and the box says so: saving right away keeps it active; unchecked
     // and saved it becomes inactive, and the next new profile is active again.
@@ -207,7 +208,7 @@ TEST_F(NewCommand, CancellingADialog) {
             EXPECT_FALSE(bench.ImgEdit1.Displayed());
             EXPECT_EQ(bench.lvwSettings.Count(), 0);
             EXPECT_FALSE(SaveProfile(bench));
-            EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
+            EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Save));
             EXPECT_FALSE(std::filesystem::exists(ProfilePath("Fresh")));
         }
         EXPECT_EQ(ReadFileText(ProfilePath("Old")), oldText);
@@ -220,10 +221,10 @@ TEST_F(NewCommand, UnreadableImageIsReportedAndCreatesNothing) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].title, "NewProfile");
     EXPECT_TRUE(Logged("NewProfile: " + prompter.shown[0].text));
-    EXPECT_NE(bench.statusBar.Text("Message"), "NewProfile: " + prompter.shown[0].text);
+    EXPECT_NE(bench.statusBar.Text(PanelKey::Message), "NewProfile: " + prompter.shown[0].text);
     EXPECT_FALSE(std::filesystem::exists(ProfilePath("Broken")));
     EXPECT_FALSE(ProfileIsOpen(bench));
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Save));
 }
 
 TEST_F(NewCommand, AGiantPageIsRefusedBeforeDetectionDecodesIt) {

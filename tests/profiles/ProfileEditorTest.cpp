@@ -2,6 +2,7 @@
 // one, adding boxes into the pending group, moving a box, and the tools.
 #include <gtest/gtest.h>
 
+#include "app/ControlKeys.h"
 #include "profiles/OpenProfileFixture.h"
 
 using namespace tallyfox;
@@ -51,13 +52,13 @@ TEST_F(ProfileEditor, PlacedRectanglesAreStoredInImagePixels) {
     bench.ImgEdit1.SetZoom(50);
     bench.ImgEdit1.SetScrollOffsets(10, 20);
 
-    Click("Add");
+    Click(ButtonKey::Add);
     Drag(5, 6, 35, 46);
     const EditRectangle& e = bench.OpenProfile.EditRect;
     EXPECT_EQ(std::vector<int>({e.Left, e.Top, e.Right, e.Bottom}), std::vector<int>({30, 52, 90, 132}));
     EXPECT_EQ(Edges(bench.OpenProfile.Boxes[4]), std::vector<int>({30, 132, 90, 52}));
     EXPECT_EQ(bench.OpenProfile.Boxes[4].Name, "Un-named-4");
-    Click("Select");
+    Click(ButtonKey::Select);
 
     // Box 2 (200, 50)-(240, 90) lies at view (90, 5)-(110, 25); its body dragged 9 right and 5 down
     // moves it 18 and 10 image pixels.
@@ -77,9 +78,9 @@ TEST_F(ProfileEditor, PlacedRectanglesAreStoredInImagePixels) {
 TEST_F(ProfileEditor, DeletingChoosesTheNextLiveBox) {
     Open(test::RowOfBoxes(10));
     SelectBox(9);
-    Click("Delete");
+    Click(ButtonKey::Delete);
     SelectBox(8);
-    Click("Delete");
+    Click(ButtonKey::Delete);
     EXPECT_EQ(bench.OpenProfile.CurrentBox, 10);
     EXPECT_EQ(bench.ImgEdit1.SelectedGroup(), "10");
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), bench.lvwSettings.IndexOfKey("OMR10"));
@@ -89,7 +90,7 @@ TEST_F(ProfileEditor, DeletingChoosesTheNextLiveBox) {
     EXPECT_TRUE(bench.OpenProfile.Modified);
 
     // The highest live slot goes: the nearest live box before it is chosen.
-    Click("Delete");
+    Click(ButtonKey::Delete);
     EXPECT_EQ(bench.OpenProfile.CurrentBox, 7);
     EXPECT_EQ(LiveSlots(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
@@ -97,12 +98,12 @@ TEST_F(ProfileEditor, DeletingChoosesTheNextLiveBox) {
 TEST_F(ProfileEditor, DeletingTheLastBoxLeavesNothingSelected) {
     Open(test::RowOfBoxes(1));
     SelectBox(1);
-    Click("Delete");
+    Click(ButtonKey::Delete);
     EXPECT_EQ(bench.OpenProfile.BoxCount, 0);
     EXPECT_EQ(bench.lvwSettings.Count(), 0);
     EXPECT_FALSE(bench.lvwSettings.SelectedIndex().has_value());
     bench.OpenProfile.Modified = false;
-    Click("Delete");
+    Click(ButtonKey::Delete);
     EXPECT_EQ(bench.OpenProfile.BoxCount, 0);
     EXPECT_TRUE(bench.OpenProfile.Modified);
 }
@@ -110,8 +111,8 @@ TEST_F(ProfileEditor, DeletingTheLastBoxLeavesNothingSelected) {
 TEST_F(ProfileEditor, AddedBoxesTakeTheNextSlotsAndLeaveAPendingGroup) {
     Open(test::RowOfBoxes(4));
     SelectBox(2);
-    Click("Delete");  // slots are not reused: the next box is still 5
-    Click("Add");
+    Click(ButtonKey::Delete);  // slots are not reused: the next box is still 5
+    Click(ButtonKey::Add);
     EXPECT_TRUE(bench.OpenProfile.AddMode);
     Drag(100, 300, 140, 340);
     Drag(200, 300, 240, 340);
@@ -129,7 +130,7 @@ TEST_F(ProfileEditor, AddedBoxesTakeTheNextSlotsAndLeaveAPendingGroup) {
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 5);
     EXPECT_TRUE(bench.OpenProfile.Modified);
 
-    Click("Select");
+    Click(ButtonKey::Select);
     EXPECT_FALSE(bench.OpenProfile.AddMode);
     EXPECT_EQ(bench.ImgEdit1.Tool(), ImageViewModel::kPointerTool);
 }

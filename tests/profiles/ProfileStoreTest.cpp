@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/ControlKeys.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
 #include "StoreFixture.h"
@@ -22,8 +23,8 @@ TEST_F(ProfileList, EmptyFolderGivesAnEmptyList) {
     EXPECT_TRUE(bench.Profiles.empty());
     EXPECT_EQ(bench.ActiveCount, 0);
     EXPECT_TRUE(Logged("Profiles:0, Active:0"));
-    EXPECT_EQ(bench.statusBar.Text("File"), "Profiles:0, Active:0");
-    EXPECT_EQ(bench.statusBar.Text("Message"), "Ready");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::File), "Profiles:0, Active:0");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::Message), "Ready");
 }
 
 TEST_F(ProfileList, NamesComeFromFileNamesInNameOrderWithTheirCounts) {
@@ -47,7 +48,7 @@ TEST_F(ProfileList, NamesComeFromFileNamesInNameOrderWithTheirCounts) {
     EXPECT_EQ(bench.ActiveCount, 2);
     EXPECT_TRUE(Logged("Loaded Profile: Bravo.TFP"));
     EXPECT_TRUE(Logged("Profiles:3, Active:2"));
-    EXPECT_EQ(bench.statusBar.Text("File"), "Profiles:3, Active:2");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::File), "Profiles:3, Active:2");
     EXPECT_EQ(ProfileFilePath(bench, "Bravo"), bench.folders.Profiles / "Bravo.TFP");
 }
 
@@ -115,7 +116,7 @@ TEST_F(ProfileList, BrokenFileStopsTheListAndCannotBeOpened) {
         ASSERT_EQ(p.shown.size(), 2u);
         EXPECT_EQ(p.shown[1].title, "LoadProfile");
         EXPECT_FALSE(ProfileIsOpen(b));
-        EXPECT_FALSE(b.MainToolbar.Enabled("Save"));
+        EXPECT_FALSE(b.MainToolbar.Enabled(ButtonKey::Save));
         const std::string before = ReadFileText(b.folders.Profiles / "B.Tfp");
         EXPECT_FALSE(SaveProfile(b));  // nothing open: the broken file is left for repair
         EXPECT_EQ(ReadFileText(b.folders.Profiles / "B.Tfp"), before);
@@ -143,12 +144,12 @@ TEST_F(OpenedProfile, OpeningShowsBoxesPanelsAndTools) {
     EXPECT_EQ(bench.ImgEdit1.ImageFile(), image);
     EXPECT_EQ(bench.lvwSettings.Count(), 3);
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 0);
-    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "OMRs:3");
-    EXPECT_EQ(bench.statusBar.Text("Message"), "Profile [Survey], Image [survey.tif]");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::ElapsedTime), "OMRs:3");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::Message), "Profile [Survey], Image [survey.tif]");
     EXPECT_TRUE(Logged("Loaded Profile: Survey"));
     EXPECT_EQ(bench.ImgEdit1.CurrentGroup(), "4");
-    EXPECT_TRUE(bench.MainToolbar.Enabled("Save"));
-    EXPECT_TRUE(bench.CfgToolbar.Enabled("Add"));
+    EXPECT_TRUE(bench.MainToolbar.Enabled(ButtonKey::Save));
+    EXPECT_TRUE(bench.CfgToolbar.Enabled(ButtonKey::Add));
     EXPECT_FALSE(bench.OpenProfile.Modified);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/ControlKeys.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/PlaceholderPage.h"
@@ -109,7 +110,7 @@ TEST_F(Strip, ClickOpensTheProfileAndHoverNamesIt) {
     EXPECT_TRUE(bench.chkActive.Enabled());
     EXPECT_TRUE(bench.chkActive.Checked());
     EXPECT_TRUE(bench.CfgToolbar.ToolbarEnabled());
-    EXPECT_TRUE(bench.CfgToolbar.Enabled("Select"));
+    EXPECT_TRUE(bench.CfgToolbar.Enabled(ButtonKey::Select));
 
     ThumbnailClick(bench, 1);
     EXPECT_EQ(bench.OpenProfile.FilePath, ProfilePath("A"));

@@ -1,6 +1,7 @@
 // The batch run over a working folder: preconditions, the log of a run, moves and replacements,
 // ProcessSingle, Stop between files, files that are no pages, failures that end the run, and the
 // same results with several jobs.
+#include "app/ControlKeys.h"
 #include "recognition/Process.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
 TEST_F(ProcessTest, AnEmptyFolderStillLogsTheRun) {
     EXPECT_EQ(Process(bench), ProcessOutcome::Completed);
     EXPECT_EQ(ProcessLog(), (Lines{"Processing started", ": Processing complete", "Processed 0 Files, 0 Sec."}));
-    EXPECT_EQ(bench.statusBar.Text("ElapsedTime"), "0 Files, 0 Sec.");
+    EXPECT_EQ(bench.statusBar.Text(PanelKey::ElapsedTime), "0 Files, 0 Sec.");
     EXPECT_FALSE(bench.RunInProgress);
     EXPECT_FALSE(bench.chkActive.Enabled());
     EXPECT_EQ(bench.lvwSettings.Columns().size(), 2u);

@@ -63,7 +63,7 @@ TEST_F(DoubtTest, UnsureBoxesComeFirstInTheirOwnStyleAndTheKeyGoesFromOneToTheNe
     EXPECT_EQ(BoxRows(), (std::vector<std::string>{"OMR1:B=0", "OMR3:D=0", "OMR0:A=1", "OMR2:C=1"}));
     EXPECT_EQ(Drawn("1").substr(0, 1), "6");  // unsure, read unchecked
     EXPECT_EQ(Drawn("0").substr(0, 1), "3");
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:2 of 4 Unsure:2");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:2 of 4 Unsure:2");
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 0);
 
     NextUnsureBox(bench);
@@ -72,7 +72,7 @@ TEST_F(DoubtTest, UnsureBoxesComeFirstInTheirOwnStyleAndTheKeyGoesFromOneToTheNe
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 0);  // round the end
     bench.lvwSettings.UserDoubleClick();  // B becomes checked, still in doubt
     EXPECT_EQ(Drawn("1").substr(0, 1), "5");
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:3 of 4 Unsure:2");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:3 of 4 Unsure:2");
     ASSERT_TRUE(SaveReview(bench));
     const std::string saved = ReadFileText(Out("d.xml"));
     EXPECT_NE(saved.find("Name=\"B\" Shift=\"0,0\" Checked=\"1\" Unsure=\"1\""), std::string::npos) << saved;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "app/ControlKeys.h"
 #include "cli/Cli.h"
 #include "review/ExportResults.h"
 #include "review/ReviewFixture.h"
@@ -37,7 +38,7 @@ TEST_F(Export, TheFileIsWhatTheCommandPrints) {
         const std::filesystem::path file = dir / (std::string("marks.") + name);
         ASSERT_TRUE(ExportResultsToFile(bench, ExportSource::Out, format, file));
         EXPECT_EQ(ReadFileText(file), CliExport(name)) << name;
-        EXPECT_EQ(Panel("Message"), "Exported 2 forms from ProcessOut to " + Utf8FromPath(file));
+        EXPECT_EQ(Panel(PanelKey::Message), "Exported 2 forms from ProcessOut to " + Utf8FromPath(file));
     }
     EXPECT_TRUE(prompter.shown.empty());
     ASSERT_TRUE(ExportResultsToFile(bench, ExportSource::Final, ExportFormat::Csv, dir / "final.csv"));
@@ -50,7 +51,7 @@ TEST_F(Export, UnreadableResultsAreLeftOutAndNamed) {
     ASSERT_TRUE(ExportResultsToFile(bench, ExportSource::Out, ExportFormat::Csv, file));
     EXPECT_NE(ReadFileText(file).find("a-form,"), std::string::npos);
     EXPECT_EQ(ReadFileText(file).find("broken"), std::string::npos);
-    EXPECT_EQ(Panel("Message"), "Exported 2 forms from ProcessOut to " + Utf8FromPath(file));
+    EXPECT_EQ(Panel(PanelKey::Message), "Exported 2 forms from ProcessOut to " + Utf8FromPath(file));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text.rfind("1 result file could not be read", 0), 0u) << prompter.shown[0].text;
     EXPECT_NE(ProcessLog().find("Export: "), std::string::npos);

@@ -1,6 +1,7 @@
 // Pages in ProcessOut without a result file: listed after the forms as "not read" with the reason
 // the newest process log gives, keyed by the name their result file will have (or their whole file
 // name when a form has that name already), and read only when that result file is free.
+#include "app/ControlKeys.h"
 #include "review/NotReadPages.h"
 #include "review/ReviewFixture.h"
 
@@ -43,12 +44,12 @@ TEST_F(NotReadTest, ListedAfterTheFormsKeyedByTheirResultName) {
     EXPECT_EQ(RowKeys(), (std::vector<std::string>{"f1", "f1.png", "scan"}));
     EXPECT_EQ(bench.lvwReview.Item(2).SubItems, (std::vector<std::string>{"not read", "Image [scan.tif] unclassified"}));
     EXPECT_EQ(bench.lvwReview.Item(1).SubItems.at(1), kNoReasonLogged);
-    EXPECT_EQ(Panel("File"), "Reviewed: 1 of 3");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 1 of 3");
 
     // Read with the profile: the page becomes the form "scan".
     Click("scan");
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Okay") || bench.MainToolbar.Enabled("AcceptForm"));
-    EXPECT_TRUE(bench.MainToolbar.Visible("RejectForm") && bench.MainToolbar.Enabled("RejectForm"));
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Okay) || bench.MainToolbar.Enabled(ButtonKey::AcceptForm));
+    EXPECT_TRUE(bench.MainToolbar.Visible(ButtonKey::RejectForm) && bench.MainToolbar.Enabled(ButtonKey::RejectForm));
     bench.cboProfiles.UserChoose(0);
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.at(0).text;
     EXPECT_EQ(ReadResultFile(Out("scan.xml")).Marks(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ActivityLog.h"
+#include "app/ControlKeys.h"
 #include "app/Paths.h"
 #include "app/ToolbarModel.h"
 #include "app/Workbench.h"
@@ -127,7 +128,7 @@ struct ReviewFixture : ::testing::Test {
 
     // Presses the Review button as the user does.
     void PressReview() {
-        bench.MainToolbar.SetPressed("Review", !bench.MainToolbar.Pressed("Review"));
+        bench.MainToolbar.SetPressed(ButtonKey::Review, !bench.MainToolbar.Pressed(ButtonKey::Review));
         ReviewButtonClick(bench);
     }
     void Click(const std::string& key) { bench.lvwReview.UserClickItem(bench.lvwReview.IndexOfKey(key)); }
@@ -159,7 +160,7 @@ struct ReviewFixture : ::testing::Test {
                "," + std::to_string(static_cast<int>(a.rect.height));
     }
     bool ReviewButtons(bool visible, bool enabled) const {
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"})
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
             if (bench.MainToolbar.Visible(key) != visible || (visible && bench.MainToolbar.Enabled(key) != enabled))
                 return false;
         return true;

@@ -1,6 +1,7 @@
 // Opening a processed form: boxes drawn by mark at their offsets, the box table and panels, the
 // review buttons, and the forms that cannot simply be shown (image gone, profile gone, profile
 // changed, result file broken or pointing elsewhere).
+#include "app/ControlKeys.h"
 #include "review/ReviewFixture.h"
 
 namespace tallyfox::test {
@@ -22,14 +23,14 @@ TEST_F(FormTest, OpeningDrawsEveryBoxByItsMarkAtItsOffset) {
     EXPECT_EQ(Drawn("1"), "4@110,100,20,20");
     EXPECT_EQ(Drawn("2"), "3@170,100,20,20");
     EXPECT_EQ(bench.CheckedCount, 2);
-    EXPECT_EQ(Panel("Message"), "Image [f1.tif], Profile [P]");
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:2 of 3");
+    EXPECT_EQ(Panel(PanelKey::Message), "Image [f1.tif], Profile [P]");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:2 of 3");
     EXPECT_TRUE(ReviewButtons(true, true));
     EXPECT_TRUE(bench.cboProfiles.Enabled());
     EXPECT_EQ(bench.cboProfiles.Text(), "P");
     EXPECT_EQ(bench.lvwSettings.SelectedIndex(), 0);
     EXPECT_EQ(bench.ImgEdit1.Tool(), ImageViewModel::kPointerTool);
-    EXPECT_TRUE(bench.MainToolbar.Enabled("ZoomIn"));
+    EXPECT_TRUE(bench.MainToolbar.Enabled(ButtonKey::ZoomIn));
     EXPECT_EQ(bench.CurrentImagePath, Utf8FromPath(Out("f1.tif")));
 }
 
@@ -56,7 +57,7 @@ TEST_F(FormTest, ShiftBeyondSixteenBitsSkipsThatBox) {
     Click("f1");
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.at(0).text;
     EXPECT_EQ(BoxRows(), std::vector<std::string>{"OMR2:C=1"});
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:1 of 1 Skip:2");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:1 of 1 Skip:2");
     EXPECT_TRUE(ReviewButtons(true, true));
     EXPECT_NE(ProcessLog().find("the box A of f1.xml has an offset outside the page coordinates"), std::string::npos);
     ASSERT_TRUE(SaveReview(bench));  // the skipped boxes keep their marks
@@ -70,7 +71,7 @@ TEST_F(FormTest, ImageDeletedAfterListingIsLoggedAndNothingShown) {
     std::filesystem::remove(Out("f1.tif"));
     Click("f1");
     const std::string line = "File " + Utf8FromPath(Out("f1.tif")) + " referred by f1.xml was not found.";
-    EXPECT_EQ(Panel("Message"), line);
+    EXPECT_EQ(Panel(PanelKey::Message), line);
     EXPECT_NE(ProcessLog().find(line), std::string::npos);
     EXPECT_EQ(bench.lvwSettings.Count(), 0);
     EXPECT_TRUE(bench.ImgEdit1.Annotations().empty());
@@ -114,7 +115,7 @@ TEST_F(FormTest, VanishedProfileYesSendsTheImageBackAndDropsTheForm) {
     EXPECT_FALSE(std::filesystem::exists(Out("f1.xml")));
     EXPECT_TRUE(bench.ReviewMode);
     EXPECT_EQ(RowKeys(), std::vector<std::string>{"f2"});
-    EXPECT_EQ(Panel("File"), "Reviewed: 0 of 1");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 0 of 1");
     EXPECT_FALSE(bench.SuppressProfileSelect);
 }
 
@@ -155,7 +156,7 @@ TEST_F(FormTest, ChangedProfileNoSkipsTheNewBox) {
               "The profile has changed. Re-evaluate using the new profile?\n"
               "Selecting No would keep the same profile but skip the modified fields.");
     EXPECT_EQ(BoxRows(), (std::vector<std::string>{"OMR0:A=1", "OMR2:C=0"}));
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:1 of 2 Skip:1");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:1 of 2 Skip:1");
     EXPECT_TRUE(ReviewButtons(true, true));
 }
 
@@ -171,8 +172,8 @@ TEST_F(FormTest, ChangedProfileYesRewritesTheResultWithEveryBox) {
     EXPECT_EQ(result.RootAttribute("Reviewed"), "0");
     EXPECT_EQ(result.Marks(), (std::vector<std::pair<std::string, std::string>>{{"A", "1"}, {"B", "1"}, {"C", "0"}}));
     EXPECT_EQ(BoxRows(), (std::vector<std::string>{"OMR0:A=1", "OMR1:B=1", "OMR2:C=0"}));
-    EXPECT_EQ(Panel("Message"), "Image [f1.tif], Profile [P]");
-    EXPECT_EQ(Panel("ElapsedTime"), "OMRs:3");
+    EXPECT_EQ(Panel(PanelKey::Message), "Image [f1.tif], Profile [P]");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "OMRs:3");
     EXPECT_TRUE(ReviewButtons(true, false));
     // The rewritten form is no longer reviewed, and the list says so.
     EXPECT_FALSE(bench.lvwReview.Item(0).Checked);
@@ -187,7 +188,7 @@ TEST_F(FormTest, ChangedProfileCancelShowsNothing) {
     EXPECT_EQ(prompter.shown.size(), 1u);  // asked once for both missing boxes
     EXPECT_EQ(bench.lvwSettings.Count(), 0);
     EXPECT_TRUE(bench.ImgEdit1.Annotations().empty());
-    EXPECT_EQ(Panel("Message"), "");
+    EXPECT_EQ(Panel(PanelKey::Message), "");
     EXPECT_TRUE(ReviewButtons(true, false));
 }
 

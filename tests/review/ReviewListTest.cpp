@@ -1,6 +1,7 @@
 // The review list and the review mode switch: rows, counts, warnings, the Image-name guard, the
 // check marks the reviewer cannot change, the panes and buttons in both directions, and the
 // questions before switching and closing.
+#include "app/ControlKeys.h"
 #include "review/ReviewFixture.h"
 
 namespace tallyfox::test {
@@ -13,7 +14,7 @@ TEST_F(ListTest, EmptyFolderListsNothing) {
     PressReview();
     EXPECT_TRUE(bench.ReviewMode);
     EXPECT_EQ(bench.lvwReview.Count(), 0);
-    EXPECT_EQ(Panel("File"), "Reviewed: 0 of 0");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 0 of 0");
     EXPECT_EQ(bench.cboProfiles.Items(), std::vector<std::string>{"P"});
 }
 
@@ -32,7 +33,7 @@ TEST_F(ListTest, RowsCarryNameReviewedMarkAndConfidence) {
     EXPECT_EQ(row.SubItems.at(0), "88");
     EXPECT_EQ(row.ToolTip, "f2");
     EXPECT_EQ(bench.ReviewedCount, 2);
-    EXPECT_EQ(Panel("File"), "Reviewed: 2 of 5");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 2 of 5");
     EXPECT_EQ(bench.cboProfiles.Items(), (std::vector<std::string>{"P", "Q"}));  // inactive ones too
 }
 
@@ -45,8 +46,8 @@ TEST_F(ListTest, FormWithoutItsImageIsLoggedAndCounted) {
     PressReview();
 
     EXPECT_EQ(RowKeys(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(Panel("File"), "Reviewed: 0 of 1");
-    EXPECT_EQ(Panel("Message"),
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 0 of 1");
+    EXPECT_EQ(Panel(PanelKey::Message),
               "Warning: Images referred in <1> Forms were missing and hence not loaded. Please refer process log.");
     EXPECT_NE(ProcessLog().find("Review: Image <" + Utf8FromPath(bench.folders.ProcessOut) + "gone.tif> does not exist."),
               std::string::npos);
@@ -63,7 +64,7 @@ TEST_F(ListTest, ImageThatIsNotAPlainFileNameIsNotListed) {
         WriteFileText(Out("odd.xml"), ResultText("P", image, "0", {{"A", "1"}}));
         PressReview();
         EXPECT_EQ(bench.lvwReview.Count(), 0) << image;
-        EXPECT_NE(Panel("Message").find("<1> Forms were missing"), std::string::npos) << image;
+        EXPECT_NE(Panel(PanelKey::Message).find("<1> Forms were missing"), std::string::npos) << image;
         EXPECT_NE(ProcessLog().find("odd.xml names the image <" + image + ">, which is not a file name in"),
                   std::string::npos)
             << image;
@@ -104,9 +105,10 @@ TEST_F(ListTest, BrokenOrForeignResultFileIsSkippedLoggedAndCounted) {
         SwitchReviewMode(bench);
         EXPECT_EQ(RowKeys(), (std::vector<std::string>{"a", "c"})) << c.text;
         EXPECT_TRUE(prompter.shown.empty()) << c.text;
-        EXPECT_EQ(Panel("Message"), "Warning: Images referred in <1> Forms were missing and <1> result files could not "
-                                    "be read and hence not loaded. Please refer process log.");
-        EXPECT_EQ(Panel("File"), "Reviewed: 1 of 2");
+        EXPECT_EQ(Panel(PanelKey::Message),
+                  "Warning: Images referred in <1> Forms were missing and <1> result files could not "
+                  "be read and hence not loaded. Please refer process log.");
+        EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 1 of 2");
         const std::string log = ProcessLog();
         const auto at = log.rfind("b.xml");
         ASSERT_NE(at, std::string::npos);
@@ -161,7 +163,7 @@ TEST_F(ListTest, ReadingAgainAFormListedFromAnUpperCaseNameLeavesOneResultFile) 
     PressReview();
     PressReview();
     EXPECT_EQ(RowKeys(), std::vector<std::string>{"f1"});
-    EXPECT_EQ(Panel("Message"), "");
+    EXPECT_EQ(Panel(PanelKey::Message), "");
 }
 
 TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {
@@ -173,9 +175,10 @@ TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {
     EXPECT_FALSE(bench.cboProfiles.Enabled());
     EXPECT_FALSE(bench.ImgThumbnail1Visible);
     EXPECT_FALSE(bench.chkActive.Visible());
-    for (const char* key : {"New", "Save", "Delete"}) EXPECT_FALSE(bench.MainToolbar.Enabled(key)) << key;
+    for (const char* key : {ButtonKey::New, ButtonKey::Save, ButtonKey::Delete})
+        EXPECT_FALSE(bench.MainToolbar.Enabled(key)) << key;
     EXPECT_FALSE(bench.CfgToolbar.ToolbarEnabled());
-    EXPECT_FALSE(bench.CfgToolbar.Enabled("Select"));
+    EXPECT_FALSE(bench.CfgToolbar.Enabled(ButtonKey::Select));
     EXPECT_EQ(bench.lvwSettings.LabelEdit(), LabelEditMode::Manual);
     EXPECT_TRUE(ReviewButtons(false, false));
 
@@ -185,13 +188,13 @@ TEST_F(ListTest, EnteringAndLeavingReviewFlipsPanesButtonsAndPanels) {
     EXPECT_FALSE(bench.cboProfiles.Visible());
     EXPECT_TRUE(bench.ImgThumbnail1Visible);
     EXPECT_TRUE(bench.chkActive.Visible());
-    EXPECT_TRUE(bench.MainToolbar.Enabled("New"));
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Save"));
-    EXPECT_FALSE(bench.MainToolbar.Enabled("Delete"));
+    EXPECT_TRUE(bench.MainToolbar.Enabled(ButtonKey::New));
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Save));
+    EXPECT_FALSE(bench.MainToolbar.Enabled(ButtonKey::Delete));
     EXPECT_EQ(bench.lvwSettings.LabelEdit(), LabelEditMode::Automatic);
-    EXPECT_EQ(Panel("File"), "Profiles:3, Active:2");
-    EXPECT_EQ(Panel("Message"), "");
-    EXPECT_EQ(Panel("ElapsedTime"), "");
+    EXPECT_EQ(Panel(PanelKey::File), "Profiles:3, Active:2");
+    EXPECT_EQ(Panel(PanelKey::Message), "");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "");
     EXPECT_EQ(bench.lvwSettings.Count(), 0);
     EXPECT_TRUE(bench.ImgEdit1.Annotations().empty());
     EXPECT_TRUE(prompter.shown.empty());
@@ -203,7 +206,7 @@ TEST_F(ListTest, CancelledQuestionPutsTheButtonBack) {
     prompter.answers = {PromptAnswer::Cancel};
     PressReview();
     EXPECT_FALSE(bench.ReviewMode);
-    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::Review));
     EXPECT_TRUE(bench.ImgThumbnail1Visible);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to Profile </p/Survey.Tfp>?"});
 
@@ -213,7 +216,7 @@ TEST_F(ListTest, CancelledQuestionPutsTheButtonBack) {
     prompter.answers = {PromptAnswer::Cancel};
     PressReview();
     EXPECT_FALSE(bench.ReviewMode);
-    EXPECT_FALSE(bench.MainToolbar.Pressed("Review"));
+    EXPECT_FALSE(bench.MainToolbar.Pressed(ButtonKey::Review));
     EXPECT_EQ(prompter.Texts().back(), "Save changes to Form <f1.xml>?");
 }
 

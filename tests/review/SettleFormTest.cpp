@@ -31,14 +31,14 @@ TEST_F(SettleTest, ToggleFlipsTheMarkItsStyleAndTheCount) {
     EXPECT_EQ(BoxRows()[0], "OMR0:A=0");
     EXPECT_EQ(*bench.ReviewMarks.Find("a"), "0");
     EXPECT_EQ(Drawn("0"), "4@53,102,20,20");  // redrawn where it was, in the other style
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:1 of 3");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:1 of 3");
     EXPECT_TRUE(bench.FormModified);
 
     SelectBox(0);
     bench.ImgEdit1.onDoubleClick();  // the image's double-click does the same
     EXPECT_EQ(BoxRows()[0], "OMR0:A=1");
     EXPECT_EQ(Drawn("0"), "3@53,102,20,20");
-    EXPECT_EQ(Panel("ElapsedTime"), "Checked:2 of 3");
+    EXPECT_EQ(Panel(PanelKey::ElapsedTime), "Checked:2 of 3");
     EXPECT_TRUE(bench.FormModified);
 
     ASSERT_TRUE(SaveReview(bench));
@@ -73,14 +73,14 @@ TEST_F(SettleTest, SavingTwiceCountsTheFormOnce) {
     EXPECT_EQ(Checked("f1.xml", 1), "1");
     EXPECT_EQ(ReadResultFile(Out("f1.xml")).RootAttribute("Reviewed"), "1");
     EXPECT_TRUE(bench.lvwReview.Item(0).Checked);
-    EXPECT_EQ(Panel("File"), "Reviewed: 3 of 5");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 3 of 5");
     EXPECT_FALSE(bench.FormModified);
     EXPECT_NE(ProcessLog().find("Reviewed & Saved [f1]"), std::string::npos);
 
     Toggle(2);
     OkayForm(bench);
     EXPECT_EQ(Checked("f1.xml", 2), "0");
-    EXPECT_EQ(Panel("File"), "Reviewed: 3 of 5");
+    EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 3 of 5");
     EXPECT_TRUE(ReviewButtons(true, true));  // Okay keeps the form open
     const std::string text = ReadFileText(Out("f1.xml"));
     EXPECT_NE(text.find("Shift=\"3,-2\""), std::string::npos);  // offsets stay
@@ -114,7 +114,7 @@ TEST_F(SettleTest, AnotherProfileFromTheSelectorReadsTheFormAgain) {
     EXPECT_EQ(result.RootAttribute("Reviewed"), "0");
     EXPECT_EQ(result.Marks(), (std::vector<std::pair<std::string, std::string>>{{"X", "1"}, {"Y", "0"}}));
     EXPECT_EQ(BoxRows(), (std::vector<std::string>{"OMR0:X=1", "OMR1:Y=0"}));
-    EXPECT_EQ(Panel("Message"), "Q [f1.tif]");
+    EXPECT_EQ(Panel(PanelKey::Message), "Q [f1.tif]");
     EXPECT_EQ(bench.CurrentProfileIndex, 1);
 
     // Saving now keeps the new file's entries with their offsets.
@@ -189,14 +189,14 @@ TEST_F(SettleTest, AcceptAndRejectMoveBothFiles) {
             RejectForm(bench);
         const std::filesystem::path& target = c.accept ? bench.folders.ProcessFinal : bench.folders.ProcessReject;
         const std::string form = c.form;
-        EXPECT_EQ(Panel("File"), c.panel) << form;
+        EXPECT_EQ(Panel(PanelKey::File), c.panel) << form;
         EXPECT_TRUE(std::filesystem::exists(target / (form + ".tif"))) << form;
         EXPECT_TRUE(std::filesystem::exists(target / (form + ".xml"))) << form;
         EXPECT_FALSE(std::filesystem::exists(Out(form + ".tif"))) << form;
         EXPECT_EQ(bench.lvwReview.IndexOfKey(form), -1);
         EXPECT_NE(ProcessLog().find("Form [" + form + ".tif] " + (c.accept ? "accepted." : "rejected.")),
                   std::string::npos);
-        EXPECT_EQ(Panel("Message"), "Form [" + form + ".tif] " + (c.accept ? "accepted." : "rejected."));
+        EXPECT_EQ(Panel(PanelKey::Message), "Form [" + form + ".tif] " + (c.accept ? "accepted." : "rejected."));
         EXPECT_TRUE(bench.ImgEdit1.Annotations().empty());
         EXPECT_EQ(bench.lvwSettings.Count(), 0);
         EXPECT_TRUE(bench.ResultDocument.Empty());
@@ -237,7 +237,7 @@ TEST_F(SettleTest, AcceptAndRejectWithUnsavedMarks) {
             const bool yes = answer == PromptAnswer::Yes;
             EXPECT_EQ(moved.RootAttribute("Reviewed"), yes ? "1" : "0");
             EXPECT_EQ(moved.Marks()[1].second, yes ? "1" : "0");
-            EXPECT_EQ(Panel("File"), "Reviewed: 2 of 4");
+            EXPECT_EQ(Panel(PanelKey::File), "Reviewed: 2 of 4");
             EXPECT_FALSE(bench.FormModified);
             EXPECT_TRUE(CloseQuery(bench));
             std::filesystem::remove(target / "f1.xml");

@@ -2,15 +2,19 @@
 // File modes that bind also when the tests run as the superuser, for tests of folders that cannot
 // be written: the capabilities that override file modes are dropped from the calling thread's
 // effective set for the guard's lifetime (ok() is false when that is refused); a no-op for other
-// users.
+// users, and on systems without Linux capabilities.
+#if defined(__linux__) && __has_include(<linux/capability.h>)
+#define TALLYFOX_TEST_LINUX_CAPABILITIES 1
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
 namespace tallyfox::test {
 
+#ifdef TALLYFOX_TEST_LINUX_CAPABILITIES
 class ModesBindEvenRoot {
 public:
     ModesBindEvenRoot() {
@@ -37,6 +41,12 @@ private:
     bool ok_ = true;
     bool dropped_ = false;
 };
+#else
+class ModesBindEvenRoot {
+public:
+    bool ok() const { return true; }
+};
+#endif
 
 // Takes the write permission of `folder` away for the guard's lifetime.
 class ReadOnlyFolder {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ControlKeys.h"
 #include "app/ZoomSteps.h"
 #include "profiles/Profile.h"
 #include "review/ExportResults.h"
@@ -87,7 +88,7 @@ private slots:
             QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, f.BoxOnScreen(f.SlotOfRow(row)).center());
         }
         QVERIFY(!f.bench.OpenProfile.Modified);
-        f.Trigger("Save");
+        f.Trigger(ButtonKey::Save);
         QCOMPARE(f.FileText(), saved);
     }
 
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(f.bench.lvwSettings.Count(), 10);
         QCOMPARE(f.bench.lvwSettings.IndexOfKey("OMR" + std::to_string(next)), -1);
         QVERIFY(f.bench.OpenProfile.Modified);
-        QCOMPARE(f.window->MainToolbar()->Action("Delete")->isEnabled(), true);  // the profile itself stays
+        QCOMPARE(f.window->MainToolbar()->Action(ButtonKey::Delete)->isEnabled(), true);  // the profile itself stays
 
         // Ctrl+Z twice brings both back, Ctrl+Y deletes the first again.
         f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
@@ -149,7 +150,7 @@ private slots:
         f.Key(f.View(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.Edges(3), moved);
 
-        f.Trigger("Save");
+        f.Trigger(ButtonKey::Save);
         QVERIFY(!undo->isEnabled());
         f.Key(f.View(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.Edges(3), moved);
@@ -219,11 +220,11 @@ private slots:
 
         // In review the pane is as wide as the names and the confidence need; back in profile mode
         // the strip has its own width again.
-        f.Trigger("Save");
+        f.Trigger(ButtonKey::Save);
         f.FillForms(2);
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         const int strip = f.window->Thumbnails()->width();
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         ListView* review = f.window->ReviewList();
         QCOMPARE(review->topLevelItemCount(), 2);
         QCoreApplication::processEvents();
@@ -231,14 +232,14 @@ private slots:
         QVERIFY(header->sectionViewportPosition(1) + header->sectionSizeHint(1) <= review->viewport()->width());
         QVERIFY(review->columnWidth(0) >= review->fontMetrics().horizontalAdvance("form-1"));
         f.Shot("review-pane-widened.png");
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         QCOMPARE(f.window->Thumbnails()->width(), strip);
     }
 
     void exportWritesTheChosenFolderInTheChosenFormat() {
         Fixture f;
         f.FillForms(3);
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         QAction* entry = f.window->findChild<QAction*>("mnuExport");
         QCOMPARE(entry->text(), QString("&Export results…"));
 
@@ -267,7 +268,8 @@ private slots:
         ExportResults(f.bench, f.bench.folders.ProcessOut, ExportFormat::Json, expected, {});
         QCOMPARE(written.str(), expected.str());
         QVERIFY(written.str().find("\"form\": \"form-3\"") != std::string::npos);
-        QCOMPARE(f.Panel("Message"), QString::fromStdString("Exported 3 forms from ProcessOut to " + file.string()));
+        QCOMPARE(f.Panel(PanelKey::Message),
+                 QString::fromStdString("Exported 3 forms from ProcessOut to " + file.string()));
 
         // Cancelled, nothing is asked or written.
         QTimer::singleShot(0, [] {
@@ -289,8 +291,8 @@ private slots:
         for (const std::string& name : names) {
             h.dialogs.saveAnswers.push_back(h.bench.folders.Profiles / (name + ".Tfp"));
             h.dialogs.openAnswers.push_back(samples / (name + ".tif"));
-            h.window->MainToolbar()->Action("New")->trigger();
-            h.window->MainToolbar()->Action("Save")->trigger();
+            h.window->MainToolbar()->Action(ButtonKey::New)->trigger();
+            h.window->MainToolbar()->Action(ButtonKey::Save)->trigger();
         }
         ListView* list = h.window->BoxList();
         ImageView* view = h.window->View();
@@ -309,7 +311,7 @@ private slots:
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.left + r.width / 2, r.top + r.height / 2));
             }
             QVERIFY(h.bench.lvwSettings.UserEditLabel(0, "First box"));
-            h.window->MainToolbar()->Action("Save")->trigger();
+            h.window->MainToolbar()->Action(ButtonKey::Save)->trigger();
             const Profile after = ReadProfileEntry(file);
             QCOMPARE(after.Boxes.size(), before.Boxes.size());
             int moved = 0;

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "support/WindowFixture.h"
 #include "ui/KeyboardShortcuts.h"
@@ -51,7 +52,7 @@ private slots:
                 for (const QKeySequence& k : action->shortcuts()) QVERIFY2(keys.insert(k.toString()).second, button.Key.c_str());
             }
         }
-        QCOMPARE(f.window->MainToolbar()->Action("New")->toolTip(), QString("Create New Profile (Ctrl+N)"));
+        QCOMPARE(f.window->MainToolbar()->Action(ButtonKey::New)->toolTip(), QString("Create New Profile (Ctrl+N)"));
         for (const char* review : {"NextForm", "PreviousForm", "ToggleBox"})
             for (const QKeySequence& k : ReviewShortcuts(review)) QVERIFY2(keys.insert(k.toString()).second, review);
 

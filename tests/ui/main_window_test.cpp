@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
@@ -36,8 +37,8 @@ private slots:
         QStringList panels;
         for (QLabel* l : f.window->statusBar()->findChildren<QLabel*>()) panels << l->objectName();
         QCOMPARE(panels, (QStringList{"File", "Message", "Progress", "ElapsedTime", "Zoom"}));
-        f.bench.statusBar.SetText("Message", "Reading image...");
-        QCOMPARE(f.window->StatusPanel("Message")->text(), QString("Reading image..."));
+        f.bench.statusBar.SetText(PanelKey::Message, "Reading image...");
+        QCOMPARE(f.window->StatusPanel(PanelKey::Message)->text(), QString("Reading image..."));
         QCOMPARE(int(f.bench.BoxSpanLimitX), 44);
     }
 

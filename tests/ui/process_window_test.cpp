@@ -3,6 +3,7 @@
 // commands, the menus and closing the window are refused meanwhile and leave the run alone.
 #include <QTimer>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "support/WindowFixture.h"
 
@@ -19,10 +20,10 @@ private slots:
         QCOMPARE(int(f.bench.Profiles.size()), 1);
         f.FillForms(3);
         f.bench.settings.DisplayDuringProcess = true;
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
 
         QVERIFY2(f.prompter.shown.empty(), f.prompter.shown.empty() ? "" : f.prompter.shown[0].text.c_str());
-        QCOMPARE(f.Panel("ElapsedTime"), QString("3 Files, 0 Sec."));
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("3 Files, 0 Sec."));
         QVERIFY(f.Files(f.bench.folders.ProcessIn).empty());
         QCOMPARE(f.Files(f.bench.folders.ProcessOut),
                  (std::vector<std::string>{"form-1.tif", "form-1.xml", "form-2.tif", "form-2.xml", "form-3.tif", "form-3.xml"}));
@@ -30,9 +31,9 @@ private slots:
         QVERIFY(result.find("Profile=\"Survey\"") != std::string::npos);
         QVERIFY(result.find("Image=\"form-2.tif\"") != std::string::npos);
         // Process and Stop stay enabled; the run left the profile commands disabled.
-        QVERIFY(f.Action("Process")->isEnabled());
-        QVERIFY(f.Action("Stop")->isEnabled());
-        QVERIFY(!f.Action("Save")->isEnabled());
+        QVERIFY(f.Action(ButtonKey::Process)->isEnabled());
+        QVERIFY(f.Action(ButtonKey::Stop)->isEnabled());
+        QVERIFY(!f.Action(ButtonKey::Save)->isEnabled());
         QVERIFY(!f.bench.RunInProgress);
         f.Shot("process-end.png");
     }
@@ -45,19 +46,19 @@ private slots:
         bool closed = true;
         // Runs inside the first yield of the run, as the user's clicks would.
         QTimer::singleShot(0, f.window.get(), [&] {
-            for (const char* key : {"New", "Process", "Review"}) {
-                f.bench.statusBar.SetText("Message", "");
+            for (const char* key : {ButtonKey::New, ButtonKey::Process, ButtonKey::Review}) {
+                f.bench.statusBar.SetText(PanelKey::Message, "");
                 f.Trigger(key);
-                seen << QString(key) + ": " + f.Panel("Message");
+                seen << QString(key) + ": " + f.Panel(PanelKey::Message);
             }
-            f.bench.statusBar.SetText("Message", "");
+            f.bench.statusBar.SetText(PanelKey::Message, "");
             f.window->findChild<QAction*>("mnuSettings")->trigger();  // would block with a modal dialog
-            seen << "Settings: " + f.Panel("Message");
+            seen << "Settings: " + f.Panel(PanelKey::Message);
             closed = f.window->close();
-            seen << "close: " + f.Panel("Message");
-            f.Trigger("Stop");
+            seen << "close: " + f.Panel(PanelKey::Message);
+            f.Trigger(ButtonKey::Stop);
         });
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
 
         const QString m = kRunInProgressMessage;
         QCOMPARE(seen, (QStringList{"New: " + m, "Process: " + m, "Review: " + m, "Settings: " + m, "close: " + m}));
@@ -65,10 +66,10 @@ private slots:
         QVERIFY(f.window->isVisible());
         QVERIFY(f.dialogs.saveRequests.size() == 1);  // only the New of MakeProfile
         QVERIFY(!f.bench.ReviewMode);
-        QVERIFY(!f.Action("Review")->isChecked());
+        QVERIFY(!f.Action(ButtonKey::Review)->isChecked());
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Process interrupted by user"});
         QCOMPARE(f.prompter.shown[0].title, std::string("Stop Tallyfox Process"));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("1 Files, 0 Sec."));
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("1 Files, 0 Sec."));
         QCOMPARE(f.Files(f.bench.folders.ProcessIn).size(), size_t(4));
         // Stopped, the window closes again.
         QVERIFY(f.window->close());

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "profiles/ProfileEditor.h"
 #include "support/FixedClock.h"
@@ -45,7 +46,7 @@ struct Fixture : test::WindowHarness {
     void New(const std::string& name, unsigned seed) {
         dialogs.saveAnswers.push_back(bench.folders.Profiles / (name + ".Tfp"));
         dialogs.openAnswers.push_back(BlankForm(name, seed));
-        window->MainToolbar()->Action("New")->trigger();
+        window->MainToolbar()->Action(ButtonKey::New)->trigger();
     }
     void Shot(const char* name) {
         const char* folder = std::getenv("TALLYFOX_SCREENSHOT_DIR");
@@ -73,21 +74,22 @@ private slots:
                  QStringList({"New", "Save", "Delete", "|", "ZoomToOrig", "ZoomIn", "ZoomOut", "FitPage", "FitWidth",
                               "|", "Process", "Stop", "|", "Review", "Okay", "AcceptForm", "RejectForm"}));
         ToolbarView* main = f.window->MainToolbar();
-        QCOMPARE(main->Action("ZoomToOrig")->toolTip(), QString("Zoom To Original (Ctrl+0)"));
-        QVERIFY(main->Action("New")->isEnabled());
-        QVERIFY(!main->Action("Save")->isEnabled());
-        QVERIFY(!main->Action("Okay")->isVisible());
-        QVERIFY(main->Action("Review")->isCheckable());
-        QVERIFY(!main->Action("Review")->isChecked());
-        for (const char* key : {"Select", "Add", "Delete"}) QVERIFY(!f.window->CfgToolbar()->Action(key)->isEnabled());
-        QVERIFY(!main->Action("New")->icon().isNull());
+        QCOMPARE(main->Action(ButtonKey::ZoomToOrig)->toolTip(), QString("Zoom To Original (Ctrl+0)"));
+        QVERIFY(main->Action(ButtonKey::New)->isEnabled());
+        QVERIFY(!main->Action(ButtonKey::Save)->isEnabled());
+        QVERIFY(!main->Action(ButtonKey::Okay)->isVisible());
+        QVERIFY(main->Action(ButtonKey::Review)->isCheckable());
+        QVERIFY(!main->Action(ButtonKey::Review)->isChecked());
+        for (const char* key : {ButtonKey::Select, ButtonKey::Add, ButtonKey::Delete})
+            QVERIFY(!f.window->CfgToolbar()->Action(key)->isEnabled());
+        QVERIFY(!main->Action(ButtonKey::New)->icon().isNull());
         QCOMPARE(f.window->ActiveCheck()->text(), QString("Profile Active"));
         QVERIFY(!f.window->ActiveCheck()->isEnabled());
         QCOMPARE(f.window->BoxList()->headerItem()->text(0), QString("OMR Name"));
 
         EnableProfileCommands(f.bench);
-        QVERIFY(main->Action("Save")->isEnabled());
-        QVERIFY(main->Action("FitWidth")->isEnabled());
+        QVERIFY(main->Action(ButtonKey::Save)->isEnabled());
+        QVERIFY(main->Action(ButtonKey::FitWidth)->isEnabled());
     }
 
     void newProfileIsListedDrawnEditedAndSaved() {
@@ -102,18 +104,18 @@ private slots:
         QCOMPARE(b.lvwSettings.Count(), boxes);
         QCOMPARE(f.window->BoxList()->topLevelItemCount(), boxes);
         QCOMPARE(int(b.ImgEdit1.Annotations().size()), boxes);
-        QVERIFY(f.window->MainToolbar()->Action("Save")->isEnabled());
-        QVERIFY(f.window->CfgToolbar()->Action("Add")->isEnabled());
+        QVERIFY(f.window->MainToolbar()->Action(ButtonKey::Save)->isEnabled());
+        QVERIFY(f.window->CfgToolbar()->Action(ButtonKey::Add)->isEnabled());
         f.Shot("window-new-profile.png");
 
         // Add a box, move another and delete a third.
-        f.window->CfgToolbar()->Action("Add")->trigger();
+        f.window->CfgToolbar()->Action(ButtonKey::Add)->trigger();
         ImageViewModel& view = b.ImgEdit1;
         view.PointerPress({40, 40}, 1, 0);
         view.PointerMove({70, 70});
         view.PointerRelease({70, 70}, 1, 0);
         QCOMPARE(b.lvwSettings.Count(), boxes + 1);
-        f.window->CfgToolbar()->Action("Select")->trigger();
+        f.window->CfgToolbar()->Action(ButtonKey::Select)->trigger();
         const MarkReport first = view.ReportOf(view.GroupAnnotations("1").front(), 1, 0);
         const double cx = first.left + first.width / 2.0, cy = first.top + first.height / 2.0;
         view.PointerPress({cx, cy}, 1, 0);
@@ -121,28 +123,28 @@ private slots:
         view.PointerRelease({cx + 15, cy + 10}, 1, 0);
         QCOMPARE(b.OpenProfile.CurrentBox, int16_t(1));
         b.lvwSettings.UserClickItem(2);
-        f.window->CfgToolbar()->Action("Delete")->trigger();
+        f.window->CfgToolbar()->Action(ButtonKey::Delete)->trigger();
         QCOMPARE(b.lvwSettings.Count(), boxes);
         QVERIFY(b.OpenProfile.Modified);
         f.Shot("window-edited-profile.png");
 
-        f.window->MainToolbar()->Action("Save")->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::Save)->trigger();
         QVERIFY(!b.OpenProfile.Modified);
         QCOMPARE(b.ImgThumbnail1.Count(), 1);
         QCOMPARE(f.window->Thumbnails()->count(), 1);
         QCOMPARE(f.window->Thumbnails()->item(0)->text(), QString("Survey"));
 
         f.New("Intake", 8);
-        f.window->MainToolbar()->Action("Save")->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::Save)->trigger();
         f.New("Exit", 9);
-        f.window->MainToolbar()->Action("Save")->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::Save)->trigger();
         QCOMPARE(f.window->Thumbnails()->count(), 3);
         f.Shot("window-three-profiles.png");
         // The zoom commands step the view's zoom.
-        f.window->MainToolbar()->Action("ZoomToOrig")->trigger();
-        f.window->MainToolbar()->Action("ZoomIn")->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::ZoomToOrig)->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::ZoomIn)->trigger();
         QCOMPARE(b.ImgEdit1.Zoom(), 125.0);
-        f.window->MainToolbar()->Action("ZoomOut")->trigger();
+        f.window->MainToolbar()->Action(ButtonKey::ZoomOut)->trigger();
         QCOMPARE(b.ImgEdit1.Zoom(), 100.0);
     }
 

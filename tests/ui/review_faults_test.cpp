@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "support/ImageFiles.h"
 #include "support/WindowFixture.h"
@@ -41,9 +42,9 @@ struct ReviewWindow : test::WindowFixture {
         QTest::qWaitForWindowActive(window.get());
         MakeProfile();
         marks = FillForms(forms);
-        Trigger("Process");
+        Trigger(ButtonKey::Process);
         prompter.shown.clear();
-        Trigger("Review");
+        Trigger(ButtonKey::Review);
         bench.lvwReview.UserClickColumn(0);  // in name order
     }
     ListView* List() const { return window->ReviewList(); }
@@ -118,7 +119,7 @@ private slots:
         Press(f.window.get(), Qt::Key_Down);
         QCOMPARE(f.bench.CurrentForm, std::string("form-2.xml"));
         QCOMPARE(f.List()->currentItem()->text(0), QString("form-2"));
-        f.Trigger("AcceptForm");
+        f.Trigger(ButtonKey::AcceptForm);
         QCOMPARE(f.Files(f.bench.folders.ProcessFinal), (std::vector<std::string>{"form-2.tif", "form-2.xml"}));
 
         ClickRow(f.List(), 0);
@@ -151,8 +152,8 @@ private slots:
         std::string text = test::ReadFileText(result);
         text.replace(text.find("Profile=\"Survey\""), 16, "Profile=\"Gone\"");
         test::WriteFileText(result, text);
-        f.Trigger("Review");
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
+        f.Trigger(ButtonKey::Review);
         f.bench.lvwReview.UserClickColumn(0);
         ClickRow(f.List(), 0);
         f.List()->setFocus();
@@ -173,11 +174,11 @@ private slots:
         f.ToggleBox(0);
         const std::string corrected = f.bench.lvwSettings.Item(0).SubItems.at(0);
         f.prompter.answers = {PromptAnswer::Cancel};
-        f.Trigger("RejectForm");
+        f.Trigger(ButtonKey::RejectForm);
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <form-1.xml>?"});
         QVERIFY(f.Files(f.bench.folders.ProcessReject).empty());
         f.prompter.answers = {PromptAnswer::Yes};
-        f.Trigger("RejectForm");
+        f.Trigger(ButtonKey::RejectForm);
         QCOMPARE(f.Files(f.bench.folders.ProcessReject), (std::vector<std::string>{"form-1.tif", "form-1.xml"}));
         QCOMPARE(test::ResultMarks(f.bench.folders.ProcessReject / "form-1.xml").substr(0, 1), corrected);
     }
@@ -195,21 +196,22 @@ private slots:
         f.bench.ProcessEvents = [&] {
             ++yields;
             if (yields == 1) {
-                auto* review = qobject_cast<QToolButton*>(f.window->MainToolbar()->widgetForAction(f.Action("Review")));
+                auto* review = qobject_cast<QToolButton*>(
+                    f.window->MainToolbar()->widgetForAction(f.Action(ButtonKey::Review)));
                 QVERIFY(review);
                 QTest::mouseClick(review, Qt::LeftButton);
                 seen << QString("down:%1 checked:%2").arg(review->isDown()).arg(review->isChecked());
             }
-            seen << f.Panel("Message") + " | " + f.Panel("ElapsedTime");
+            seen << f.Panel(PanelKey::Message) + " | " + f.Panel(PanelKey::ElapsedTime);
             old();
         };
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         const QString m = kRunInProgressMessage;
         QCOMPARE(seen, (QStringList{"down:0 checked:0", m + " | page 2 of 4", m + " | page 3 of 4",
                                     m + " | page 4 of 4", m + " | page 4 of 4"}));
         QVERIFY(!f.bench.ReviewMode);
-        QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("4 Files, 0 Sec."));
+        QCOMPARE(f.Panel(PanelKey::Message), QString(": Processing complete"));
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("4 Files, 0 Sec."));
     }
 
     // An unreadable file and a page that is not bi-level raise nothing modal during the run; Stop
@@ -225,10 +227,11 @@ private slots:
         bool quiet = true;
         const auto old = f.bench.ProcessEvents;
         f.bench.ProcessEvents = [&] {
-            quiet = quiet && f.prompter.shown.empty() && !QApplication::activeModalWidget() && f.Action("Stop")->isEnabled();
+            quiet = quiet && f.prompter.shown.empty() && !QApplication::activeModalWidget() &&
+                    f.Action(ButtonKey::Stop)->isEnabled();
             old();
         };
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         QVERIFY(quiet);
         QCOMPARE(f.prompter.shown.size(), size_t(1));
         const std::string summary = f.prompter.shown[0].text;
@@ -253,17 +256,18 @@ private slots:
         WriteGroup4Tiff(FillForm(f.blank, test::MarkPattern(f.blank.expected.size(), 7, 0.5)),
                         f.bench.folders.ProcessIn / "late.tif", 200);
         f.bench.settings.DisplayDuringProcess = true;
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <form-1.xml>?"});
         QVERIFY(f.bench.ResultDocument.Empty());
         QVERIFY(f.bench.CurrentForm.empty());
         QCOMPARE(f.Boxes()->topLevelItemCount(), 0);
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
+            QVERIFY(!f.Action(key)->isVisible());
         f.bench.ImgEdit1.onDoubleClick();
         QVERIFY(!f.bench.FormModified);
         QCOMPARE(f.List()->topLevelItemCount(), 2);
         QVERIFY(f.bench.lvwReview.IndexOfKey("late") >= 0);
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         QCOMPARE(f.prompter.shown.size(), size_t(1));
     }
 
@@ -274,20 +278,21 @@ private slots:
         Profile other = f.bench.Profiles.front();
         other.Name = "Other";
         f.bench.Profiles.push_back(other);
-        f.Trigger("Review");
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
+        f.Trigger(ButtonKey::Review);
         ClickRow(f.List(), 0);
         f.ToggleBox(0);
-        f.Trigger("Okay");
+        f.Trigger(ButtonKey::Okay);
         test::WriteFileText(f.bench.folders.ProcessOut / "form-1.tif", "damaged");
         emit f.window->ProfileSelector()->activated(1);
         QCOMPARE(f.prompter.shown.size(), size_t(1));
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
+            QVERIFY(!f.Action(key)->isVisible());
         QVERIFY(!f.window->ProfileSelector()->isEnabled());
         QCOMPARE(f.Boxes()->topLevelItemCount(), 0);
         f.bench.ImgEdit1.onDoubleClick();
         QVERIFY(!f.bench.FormModified);
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         QCOMPARE(f.prompter.shown.size(), size_t(1));
     }
 
@@ -302,9 +307,9 @@ private slots:
         empty.Rect(100, 100, 300, 200);
         test::WriteImage(empty, f.bench.folders.ProcessIn / "blankish.tif", test::ImageFormat::Tif, {.dpi = 200});
         test::WriteFileText(f.bench.folders.ProcessIn / "note.txt", "not a page");
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         f.prompter.shown.clear();
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         ListView* list = f.window->ReviewList();
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QString("form-1"));
@@ -313,21 +318,21 @@ private slots:
         QCOMPARE(list->topLevelItem(1)->text(2), QString("Image [blankish.tif] unclassified"));
         QCOMPARE(list->topLevelItem(2)->text(0), QString("note"));
         QCOMPARE(list->topLevelItem(2)->text(2), QString("note.txt: Unrecognized File type"));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 3"));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 0 of 3"));
 
         // Opened: no boxes, only Reject possible, the selector ready to read it.
         ClickRow(list, 2);
         QVERIFY(f.bench.ResultDocument.Empty());
-        QCOMPARE(f.Panel("Message"),
+        QCOMPARE(f.Panel(PanelKey::Message),
                  QString("Not read: note.txt: Unrecognized File type - choose a profile to read it, or reject it."));
-        QVERIFY(f.Action("RejectForm")->isVisible() && f.Action("RejectForm")->isEnabled());
-        QVERIFY(!f.Action("Okay")->isEnabled() && !f.Action("AcceptForm")->isEnabled());
+        QVERIFY(f.Action(ButtonKey::RejectForm)->isVisible() && f.Action(ButtonKey::RejectForm)->isEnabled());
+        QVERIFY(!f.Action(ButtonKey::Okay)->isEnabled() && !f.Action(ButtonKey::AcceptForm)->isEnabled());
         QVERIFY(f.window->ProfileSelector()->isEnabled());
         QCOMPARE(f.window->BoxList()->topLevelItemCount(), 0);
-        f.Trigger("RejectForm");
+        f.Trigger(ButtonKey::RejectForm);
         QCOMPARE(f.Files(f.bench.folders.ProcessReject), std::vector<std::string>{"note.txt"});
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(f.Panel("Message"), QString("Form [note.txt] rejected."));
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Form [note.txt] rejected."));
         QVERIFY(f.prompter.shown.empty());
 
         // Read with a chosen profile: the result file appears and the row is a form.
@@ -340,10 +345,11 @@ private slots:
         QCOMPARE(f.window->BoxList()->topLevelItemCount(), int(f.blank.expected.size()));
         QVERIFY(list->topLevelItem(1)->text(1) != QString("not read"));
         QCOMPARE(list->topLevelItem(1)->text(2), QString());
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(f.Action(key)->isEnabled());
-        f.Trigger("Okay");
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 2"));
-        f.Trigger("AcceptForm");
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
+            QVERIFY(f.Action(key)->isEnabled());
+        f.Trigger(ButtonKey::Okay);
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 1 of 2"));
+        f.Trigger(ButtonKey::AcceptForm);
         QCOMPARE(f.Files(f.bench.folders.ProcessFinal), (std::vector<std::string>{"blankish.tif", "blankish.xml"}));
     }
 };

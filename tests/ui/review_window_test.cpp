@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "imaging/ImageViewModel.h"
 #include "support/WindowFixture.h"
@@ -66,18 +67,18 @@ private slots:
         test::WindowFixture f;
         f.MakeProfile();
         std::vector<std::vector<bool>> marks = f.FillForms(3);
-        f.Trigger("Process");
-        QCOMPARE(f.Panel("ElapsedTime"), QString("3 Files, 0 Sec."));
+        f.Trigger(ButtonKey::Process);
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("3 Files, 0 Sec."));
         Workbench& b = f.bench;
         ListView* list = f.window->ReviewList();
         QVERIFY(!list->isVisible());
 
         // The review pane takes the profile pane's place and lists the forms (by doubt; a click on
         // the name column's header puts them in name order).
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
                           QPoint(list->header()->sectionViewportPosition(0) + 5, list->header()->height() / 2));
-        QVERIFY(f.Action("Review")->isChecked());
+        QVERIFY(f.Action(ButtonKey::Review)->isChecked());
         QVERIFY(list->isVisible());
         QVERIFY(f.window->ProfileSelector()->isVisible());
         QVERIFY(!f.window->ProfileSelector()->isEnabled());
@@ -92,8 +93,9 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QString("form-1"));
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 3"));
-        for (const char* key : {"New", "Save", "Delete"}) QVERIFY(!f.Action(key)->isEnabled());
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 0 of 3"));
+        for (const char* key : {ButtonKey::New, ButtonKey::Save, ButtonKey::Delete})
+            QVERIFY(!f.Action(key)->isEnabled());
 
         // The reviewer cannot tick a row's check box.
         list->topLevelItem(2)->setCheckState(0, Qt::Checked);
@@ -109,8 +111,8 @@ private slots:
         const QString total = QString::number(boxes);
         // The count of boxes in doubt is shown only when there are some.
         const QString unsure = b.ReviewUnsure.Empty() ? QString() : QString(" Unsure:%1").arg(b.ReviewUnsure.Size());
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked).arg(total) + unsure);
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) {
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("Checked:%1 of %2").arg(checked).arg(total) + unsure);
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm}) {
             QVERIFY(f.Action(key)->isVisible());
             QVERIFY(f.Action(key)->isEnabled());
         }
@@ -125,15 +127,15 @@ private slots:
         DoubleClickRow(table, b.lvwSettings.IndexOfKey("OMR" + std::to_string(box)));
         marks[0][box] = true;
         QCOMPARE(DrawnStyles(b, boxes), Styles(marks[0]));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("Checked:%1 of %2").arg(checked + 1).arg(total) + unsure);
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("Checked:%1 of %2").arg(checked + 1).arg(total) + unsure);
         QVERIFY(b.FormModified);
         f.Shot("review-open-form.png");
 
         // "Okay" saves: the row is ticked and the result file records the review and the new mark.
-        f.Trigger("Okay");
+        f.Trigger(ButtonKey::Okay);
         QVERIFY(!b.FormModified);
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 3"));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 1 of 3"));
         const std::string saved = test::ReadFileText(b.folders.ProcessOut / "form-1.xml");
         QVERIFY(saved.find("Reviewed=\"1\"") != std::string::npos);
         f.Shot("review-list.png");
@@ -145,30 +147,31 @@ private slots:
         DoubleClickRow(table, b.lvwSettings.IndexOfKey("OMR" + std::to_string(other)));
         QVERIFY(b.FormModified);
         f.prompter.answers = {PromptAnswer::Yes};
-        f.Trigger("AcceptForm");
+        f.Trigger(ButtonKey::AcceptForm);
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <form-2.xml>?"});
         QCOMPARE(f.Files(b.folders.ProcessFinal), (std::vector<std::string>{"form-2.tif", "form-2.xml"}));
         QVERIFY(!std::filesystem::exists(b.folders.ProcessOut / "form-2.xml"));
         QVERIFY(test::ReadFileText(b.folders.ProcessFinal / "form-2.xml").find("Reviewed=\"1\"") != std::string::npos);
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 2"));
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 1 of 2"));
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
+            QVERIFY(!f.Action(key)->isVisible());
 
         // Leaving review brings the profile pane back.
-        f.Trigger("Review");
-        QVERIFY(!f.Action("Review")->isChecked());
+        f.Trigger(ButtonKey::Review);
+        QVERIFY(!f.Action(ButtonKey::Review)->isChecked());
         QVERIFY(!list->isVisible());
         QVERIFY(f.window->Thumbnails()->isVisible());
         QVERIFY(f.window->ActiveCheck()->isVisible());
-        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Profiles:1, Active:1"));
     }
 
     void closingAsksAboutTheOpenFormFirst() {
         test::WindowFixture f;
         f.MakeProfile();
         f.FillForms(1);
-        f.Trigger("Process");
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Process);
+        f.Trigger(ButtonKey::Review);
         ClickRow(f.window->ReviewList(), 0);
         f.bench.lvwSettings.Select(0);
         f.bench.ImgEdit1.PointerDoubleClick({1, 1});

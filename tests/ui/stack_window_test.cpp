@@ -1,6 +1,7 @@
 // Scanner stacks in the window: "Process" splits a PDF stack of filled forms into its pages and
 // reads them, each result naming its stack; "New" with a PDF blank of two pages makes a profile
 // per page and leaves the last one open in the editor.
+#include "app/ControlKeys.h"
 #include "recognition/ResultFile.h"
 #include "support/StackFiles.h"
 #include "support/WindowFixture.h"
@@ -24,10 +25,10 @@ private slots:
         test::JoinTiffPages(forms, f.bench.folders.Temp / "stack.tif");
         test::TiffToPdf(f.bench.folders.Temp / "stack.tif", f.bench.folders.ProcessIn / "scan.pdf");
         f.bench.settings.DisplayDuringProcess = true;
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
 
         QVERIFY2(f.prompter.shown.empty(), f.prompter.shown.empty() ? "" : f.prompter.shown[0].text.c_str());
-        QCOMPARE(f.Panel("ElapsedTime"), QString("3 Files, 0 Sec."));
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("3 Files, 0 Sec."));
         QVERIFY(f.Files(f.bench.folders.ProcessIn).empty());
         QCOMPARE(f.Files(f.bench.folders.Stacks), std::vector<std::string>{"scan.pdf"});
         for (int k = 1; k <= 3; ++k) {
@@ -64,14 +65,14 @@ private slots:
         test::TiffToPdf(f.bench.folders.Temp / "blank.tif", f.bench.folders.ProfileImages / "questionnaire.pdf");
         f.dialogs.saveAnswers.push_back(f.bench.folders.Profiles / "Survey.Tfp");
         f.dialogs.openAnswers.push_back(f.bench.folders.ProfileImages / "questionnaire.pdf");
-        f.Trigger("New");
+        f.Trigger(ButtonKey::New);
 
         QVERIFY2(f.prompter.shown.empty(), f.prompter.shown.empty() ? "" : f.prompter.shown[0].text.c_str());
         QVERIFY(std::filesystem::exists(f.bench.folders.Profiles / "Survey-p001.Tfp"));
         QVERIFY(std::filesystem::exists(f.bench.folders.Profiles / "Survey-p002.Tfp"));
         QCOMPARE(f.bench.OpenProfile.ProfileName, std::string("Survey-p002"));
         QCOMPARE(f.window->BoxList()->topLevelItemCount(), int(boxes[1]));
-        QVERIFY(f.Action("Save")->isEnabled());
+        QVERIFY(f.Action(ButtonKey::Save)->isEnabled());
         f.Shot("stack-new-profile.png");
     }
 };

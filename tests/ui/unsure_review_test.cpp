@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "app/AppSettings.h"
+#include "app/ControlKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/ListView.h"
 #include "ui/SettingsDialog.h"
@@ -44,7 +45,7 @@ private slots:
         QCOMPARE(f.store.Read("Tallyfox CheckBoxes", "Common", "UnsureTo"), std::string("100"));
         QCOMPARE(int(f.bench.settings.UnsureTo), 100);
         f.FillForms(1);
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         const int narrow = UnsureIn(f.bench.folders.ProcessOut / "form-1.xml");
 
         // A wide band, half to ten times the threshold: the thin crosses are in doubt.
@@ -56,7 +57,7 @@ private slots:
         }
         std::filesystem::rename(f.bench.folders.ProcessOut / "form-1.tif", f.bench.folders.ProcessIn / "form-1.tif");
         std::filesystem::remove(f.bench.folders.ProcessOut / "form-1.xml");
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         const int wide = UnsureIn(f.bench.folders.ProcessOut / "form-1.xml");
         QVERIFY2(wide > narrow && wide >= 2, QString("%1 %2").arg(narrow).arg(wide).toLatin1());
 
@@ -74,7 +75,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_U);
         QCOMPARE(b.lvwSettings.SelectedIndex(), std::optional<int>(1));
         QCOMPARE(f.window->BoxList()->currentItem()->text(0), QString::fromStdString(b.lvwSettings.Item(1).Text));
-        QVERIFY(f.Panel("ElapsedTime").endsWith(QString(" Unsure:%1").arg(wide)));
+        QVERIFY(f.Panel(PanelKey::ElapsedTime).endsWith(QString(" Unsure:%1").arg(wide)));
         f.Shot("review-unsure.png");
     }
 };

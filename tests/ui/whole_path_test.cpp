@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/ControlKeys.h"
 #include "app/Workbench.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
@@ -95,9 +96,9 @@ private slots:
         fs::copy_file(kSamples / "blank/survey.tif", dirs.ProfileImages / "survey.tif");
         f.dialogs.saveAnswers.push_back(dirs.Profiles / "survey.Tfp");
         f.dialogs.openAnswers.push_back(dirs.ProfileImages / "survey.tif");
-        f.Trigger("New");
+        f.Trigger(ButtonKey::New);
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{});
-        QCOMPARE(f.Panel("Message"), QString("Created Profile: survey"));
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Created Profile: survey"));
         QCOMPARE(boxes->topLevelItemCount(), 44);
         QCOMPARE(boxes->topLevelItem(0)->text(0), QString("Un-named-1"));
         QCOMPARE(boxes->topLevelItem(43)->text(0), QString("Un-named-44"));
@@ -105,16 +106,16 @@ private slots:
         QVERIFY(active->isChecked());
 
         // Saved at once, the new profile is listed active; opened from its thumbnail, it shows so.
-        f.Trigger("Save");
-        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
+        f.Trigger(ButtonKey::Save);
+        QCOMPARE(f.Panel(PanelKey::File), QString("Profiles:1, Active:1"));
         QCOMPARE(strip->count(), 1);
         QCOMPARE(strip->item(0)->text(), QString("survey"));
         QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(0)).center());
-        QCOMPARE(f.Panel("Message"), QString("Profile [survey], Image [survey.tif]"));
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Profile [survey], Image [survey.tif]"));
         QVERIFY(active->isEnabled());
         QVERIFY(active->isChecked());
-        f.Trigger("Save");
-        QCOMPARE(f.Panel("File"), QString("Profiles:1, Active:1"));
+        f.Trigger(ButtonKey::Save);
+        QCOMPARE(f.Panel(PanelKey::File), QString("Profiles:1, Active:1"));
         QVERIFY(test::ReadFileText(dirs.Profiles / "survey.Tfp").find("Active=\"1\"") != std::string::npos);
 
         // Process: the filled survey copies and the page of a form without profile.
@@ -126,13 +127,13 @@ private slots:
         }
         std::sort(survey.begin(), survey.end());
         QCOMPARE(int(survey.size()), 5);
-        f.Trigger("Process");
+        f.Trigger(ButtonKey::Process);
         // Nothing modal during the run; one summary after it names the page that was not read.
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Processing complete\nProcessed 6 Files, 0 Sec.\n\n1 page "
                                                                "was not read; Review lists them as \"not read\"."});
         f.prompter.shown.clear();
-        QCOMPARE(f.Panel("Message"), QString(": Processing complete"));
-        QCOMPARE(f.Panel("ElapsedTime"), QString("6 Files, 0 Sec."));
+        QCOMPARE(f.Panel(PanelKey::Message), QString(": Processing complete"));
+        QCOMPARE(f.Panel(PanelKey::ElapsedTime), QString("6 Files, 0 Sec."));
         QVERIFY(f.Files(dirs.ProcessIn).empty());
         std::vector<std::string> out{"foreign-01.tif"};
         for (const auto& name : survey) out.insert(out.end(), {name + ".tif", name + ".xml"});
@@ -140,7 +141,7 @@ private slots:
 
         // Review lists the five classified forms, none reviewed yet, those with the most boxes in
         // doubt first, and after them the page that was not read, with the reason from the log.
-        f.Trigger("Review");
+        f.Trigger(ButtonKey::Review);
         ListView* list = f.window->ReviewList();
         QCOMPARE(list->headerItem()->text(0), QString("Image Name"));
         QCOMPARE(list->headerItem()->text(1), QString("Confidence"));
@@ -163,7 +164,7 @@ private slots:
         // "unclassified as [survey] with LOW confidence [...]").
         QVERIFY2(list->topLevelItem(5)->text(2).startsWith("Image [foreign-01.tif] unclassified"),
                  qPrintable(list->topLevelItem(5)->text(2)));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 6"));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 0 of 6"));
 
         // Open survey-02: its marks drawn as the samples have them; a double-click on box 1's row flips it.
         const std::map<std::string, std::string> samples = SampleMarks();
@@ -172,17 +173,17 @@ private slots:
         const int formRow = b.lvwReview.IndexOfKey("survey-02");
         ClickRow(list, formRow);
         QCOMPARE(b.CurrentForm, std::string("survey-02.xml"));
-        QCOMPARE(f.Panel("Message"), QString("Image [survey-02.tif], Profile [survey]"));
-        QVERIFY(f.Panel("ElapsedTime").startsWith(QString("Checked:%1 of 44").arg(checked)));
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Image [survey-02.tif], Profile [survey]"));
+        QVERIFY(f.Panel(PanelKey::ElapsedTime).startsWith(QString("Checked:%1 of 44").arg(checked)));
         QCOMPARE(expected[0], '0');
         DoubleClickRow(boxes, b.lvwSettings.IndexOfKey("OMR0"));
         expected[0] = '1';
-        QVERIFY(f.Panel("ElapsedTime").startsWith(QString("Checked:%1 of 44").arg(checked + 1)));
+        QVERIFY(f.Panel(PanelKey::ElapsedTime).startsWith(QString("Checked:%1 of 44").arg(checked + 1)));
 
         // Okay saves the review into the result file and ticks the row.
-        f.Trigger("Okay");
-        QCOMPARE(f.Panel("Message"), QString("Reviewed & Saved [survey-02]"));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 1 of 6"));
+        f.Trigger(ButtonKey::Okay);
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Reviewed & Saved [survey-02]"));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 1 of 6"));
         QCOMPARE(list->topLevelItem(formRow)->checkState(0), Qt::Checked);
         QCOMPARE(ResultMarks(dirs.ProcessOut / "survey-02.xml"), expected);
 
@@ -191,13 +192,14 @@ private slots:
         DoubleClickRow(boxes, b.lvwSettings.IndexOfKey("OMR1"));
         expected[1] = '1';
         f.prompter.answers = {PromptAnswer::Yes};
-        f.Trigger("AcceptForm");
+        f.Trigger(ButtonKey::AcceptForm);
         QCOMPARE(f.prompter.Texts(), std::vector<std::string>{"Save changes to Form <survey-02.xml>?"});
-        QCOMPARE(f.Panel("Message"), QString("Form [survey-02.tif] accepted."));
-        QCOMPARE(f.Panel("File"), QString("Reviewed: 0 of 5"));
+        QCOMPARE(f.Panel(PanelKey::Message), QString("Form [survey-02.tif] accepted."));
+        QCOMPARE(f.Panel(PanelKey::File), QString("Reviewed: 0 of 5"));
         QCOMPARE(list->topLevelItemCount(), 5);
         QCOMPARE(boxes->topLevelItemCount(), 0);
-        for (const char* key : {"Okay", "AcceptForm", "RejectForm"}) QVERIFY(!f.Action(key)->isVisible());
+        for (const char* key : {ButtonKey::Okay, ButtonKey::AcceptForm, ButtonKey::RejectForm})
+            QVERIFY(!f.Action(key)->isVisible());
 
         // On disk: the accepted form in ProcessFinal with both changes, the others untouched in ProcessOut.
         QCOMPARE(f.Files(dirs.ProcessFinal), (std::vector<std::string>{"survey-02.tif", "survey-02.xml"}));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlKeys.h"
 #include "app/MainCommands.h"
 #include "app/Workbench.h"
 #include "support/FilledForms.h"
@@ -55,10 +56,10 @@ struct WindowFixture : WindowHarness {
         WriteGroup4Tiff(blank, image, 200);
         dialogs.saveAnswers.push_back(bench.folders.Profiles / "Survey.Tfp");
         dialogs.openAnswers.push_back(image);
-        Trigger("New");
-        Trigger("Save");
+        Trigger(ButtonKey::New);
+        Trigger(ButtonKey::Save);
         MainThumbnailClick(bench, 1);
-        Trigger("Save");
+        Trigger(ButtonKey::Save);
     }
 
     // Filled copies "form-1.tif" ... in ProcessIn; returns each form's marks.
