@@ -267,12 +267,10 @@ void JoinSizeClass(std::vector<SizeClass>& classes, int w, int h) {
     target->Widths.push_back(Coord16(w));
     target->Heights.push_back(Coord16(h));
     target->MemberCount = Coord16(target->MemberCount + 1);
-    int16_t sumW = 0;
-    int16_t sumH = 0;
-    for (int16_t v : target->Widths) sumW = Coord16(sumW + v);
-    for (int16_t v : target->Heights) sumH = Coord16(sumH + v);
-    target->AvgWidth = Coord16(RoundedAverage(sumW, target->MemberCount));
-    target->AvgHeight = Coord16(RoundedAverage(sumH, target->MemberCount));
+    target->SumWidth += target->Widths.back();
+    target->SumHeight += target->Heights.back();
+    target->AvgWidth = Coord16(RoundedAverage(target->SumWidth, target->MemberCount));
+    target->AvgHeight = Coord16(RoundedAverage(target->SumHeight, target->MemberCount));
 }
 
 void ChooseClasses(DetectionState& state) {

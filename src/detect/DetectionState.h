@@ -54,10 +54,13 @@ struct DetectedBox {
     bool operator==(const DetectedBox&) const = default;
 };
 
-// Boxes of like size; the averages are rounded from 16-bit sums.
+// Boxes of like size. The sums of their widths and heights are kept as members join, in 32 bits
+// (a page of 1 500 like boxes passes 16 bits); the averages rounded from them are 16-bit.
 struct SizeClass {
     std::vector<int16_t> Widths;
     std::vector<int16_t> Heights;
+    int32_t SumWidth = 0;
+    int32_t SumHeight = 0;
     int16_t AvgWidth = 0;
     int16_t AvgHeight = 0;
     int16_t MemberCount = 0;

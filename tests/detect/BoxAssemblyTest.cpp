@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Helpers.h"
-#include "app/Failure.h"
 #include "detect/BoxAssembly.h"
 #include "support/InkArt.h"
 
@@ -115,10 +114,15 @@ TEST(BoxAssembly, SizeClasses) {
     EXPECT_EQ(classes[1].AvgWidth, 23);
 }
 
-TEST(BoxAssembly, SixteenBitSumsOverflowAsAFailure) {
+TEST(BoxAssembly, ClassSumsPassSixteenBits) {
+    // 1 500 like boxes: the width sum passes 32767, the averages stay exact.
     std::vector<SizeClass> classes;
-    for (int i = 0; i < 862; ++i) JoinSizeClass(classes, 38, 20);  // 862 * 38 = 32756
-    EXPECT_THROW(JoinSizeClass(classes, 38, 20), Failure);
+    for (int i = 0; i < 1500; ++i) JoinSizeClass(classes, i % 2 ? 38 : 37, 20);
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].MemberCount, 1500);
+    EXPECT_EQ(classes[0].SumWidth, 750 * 38 + 750 * 37);
+    EXPECT_EQ(classes[0].AvgWidth, 38);  // 37.5 rounds up
+    EXPECT_EQ(classes[0].AvgHeight, 20);
 }
 
 TEST(BoxAssembly, ClassChoice) {
