@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "app/ControlKeys.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
@@ -142,7 +143,7 @@ std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeig
 std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath) {
     PageBitmap& page = bench.page;
     bench.progress.SetValue(0);
-    bench.statusBar.SetText("ElapsedTime", "");
+    bench.statusBar.SetText(PanelKey::ElapsedTime, "");
     const double start = std::floor(bench.clock.MonotonicSeconds());
 
     const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
@@ -163,7 +164,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
     // A min-is-black file is read with bit 1 as ink, like every prepared copy.
     NormaliseOneBit(page.ImageHandle);
 
-    bench.statusBar.SetText("Message", "Reading image...");
+    bench.statusBar.SetText(PanelKey::Message, "Reading image...");
     FillInkMatrix(page);
 
     bench.progress.SetMaximum(100);
@@ -175,7 +176,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
         LimitsForResolution(LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY), dpi.DpiX, dpi.DpiY);
     DetectionProgress report;
     report.progress = [&bench](int value) { bench.progress.SetValue(value); };
-    report.message = [&bench](const std::string& text) { bench.statusBar.SetText("Message", text); };
+    report.message = [&bench](const std::string& text) { bench.statusBar.SetText(PanelKey::Message, text); };
     report.log = [&bench](const std::string& line) { bench.log.WriteProfileLog(line, true); };
     RunDetectionSteps(page, state, report);
     const std::string text = BuildBoxList(state.BoxList, page.PageHeight);
@@ -185,7 +186,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
     bench.progress.SetValue(0);
 
     const double end = std::floor(bench.clock.MonotonicSeconds());
-    bench.statusBar.SetText("ElapsedTime", std::to_string(static_cast<long long>(end - start)) + " Sec.");
+    bench.statusBar.SetText(PanelKey::ElapsedTime, std::to_string(static_cast<long long>(end - start)) + " Sec.");
     bench.log.WriteProfileLog("GetBoxes: <" + Utf8FromPath(profilePath.stem()) + "> " + std::to_string(state.LabelCount) +
                                   " OMR Boxes Identified.",
                               true);

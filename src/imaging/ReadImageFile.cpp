@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
@@ -85,7 +86,7 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
     try {
         if (!path.empty()) bench.CurrentImagePath = Utf8FromPath(path);
         const std::filesystem::path current = PathFromUtf8(bench.CurrentImagePath);
-        bench.statusBar.SetText("Message", Utf8FromPath(current.filename()));
+        bench.statusBar.SetText(PanelKey::Message, Utf8FromPath(current.filename()));
 
         const ImageKind kind = ImageKindOf(current);
         if (kind == ImageKind::Unknown) {
