@@ -2,15 +2,13 @@
 // image is never re-quantised; the palette decides which bit is dark.
 #include "profiles/OneBitPage.h"
 
-#include <FreeImage.h>
-
 #include "imaging/ImagePreparation.h"
 
 namespace tallyfox {
 
 bool MakeOneBit(ImageHandle& bitmap) {
     if (!bitmap) return false;
-    if (FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1) {
+    if (IsOneBitBitmap(bitmap)) {
         NormaliseOneBit(bitmap);
         return true;
     }
