@@ -1,5 +1,5 @@
-// One-bit pages: FreeImage_Threshold only for bitmaps of more than one bit, so that a bi-level
-// image is never re-quantised; the palette decides which bit is dark.
+// One-bit pages: thresholding (ThresholdToOneBit) only for bitmaps of more than one bit, so that a
+// bi-level image is never re-quantised; the palette decides which bit is dark.
 #include "profiles/OneBitPage.h"
 
 #include "imaging/ImagePreparation.h"
