@@ -1,8 +1,6 @@
-// One-bit pages: FreeImage_Threshold only for bitmaps of more than one bit, so that a bi-level
-// image is never re-quantised; the palette decides which bit is dark.
+// One-bit pages: thresholding (ThresholdToOneBit) only for bitmaps of more than one bit, so that a
+// bi-level image is never re-quantised; the palette decides which bit is dark.
 #include "profiles/OneBitPage.h"
-
-#include <FreeImage.h>
 
 #include "imaging/ImagePreparation.h"
 
@@ -10,7 +8,7 @@ namespace tallyfox {
 
 bool MakeOneBit(ImageHandle& bitmap) {
     if (!bitmap) return false;
-    if (FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1) {
+    if (IsOneBitBitmap(bitmap)) {
         NormaliseOneBit(bitmap);
         return true;
     }

@@ -1,10 +1,9 @@
 // Reading the profiles' blank forms with the program's own decoding and preparation.
 #include "recognition/BlankForms.h"
 
-#include <FreeImage.h>
-
 #include "app/Paths.h"
 #include "imaging/ImagePreparation.h"
+#include "profiles/OneBitPage.h"
 
 namespace tallyfox {
 
@@ -18,14 +17,7 @@ std::shared_ptr<const PageBitmap> ReadBlankForm(const std::string& image) {
         page->ImageHandle = DecodeImage(file, ImageKindOf(file));
         TakeLastImageError();
         if (!page->ImageHandle) return nullptr;
-        if (FreeImage_GetBPP(page->ImageHandle.get()) > 1) {
-            ImageHandle reduced = ThresholdToOneBit(page->ImageHandle);
-            if (!reduced) return nullptr;
-            page->ImageHandle = std::move(reduced);
-        }
-        NormaliseOneBit(page->ImageHandle);
-        if (FreeImage_GetImageType(page->ImageHandle.get()) != FIT_BITMAP || FreeImage_GetBPP(page->ImageHandle.get()) != 1)
-            return nullptr;
+        if (!MakeOneBit(page->ImageHandle) || !IsOneBitBitmap(page->ImageHandle)) return nullptr;
         FillInkMatrix(*page);
         page->ImageHandle.reset();
         return page;
