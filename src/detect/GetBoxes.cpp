@@ -39,14 +39,6 @@ void Report(const std::function<void(const std::string&)>& f, const std::string&
 
 std::string StepText(int step) { return "Processing step " + std::to_string(step) + " of 11 " + std::string(step, '.'); }
 
-std::string UpperExtension(const std::filesystem::path& file) {
-    std::string ext = Utf8FromPath(file.extension());
-    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
-}
-
 }  // namespace
 
 DetectionLimits LimitsFrom(const AppSettings& settings, int16_t spanLimitX, int16_t spanLimitY) {
@@ -147,7 +139,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
     const double start = std::floor(bench.clock.MonotonicSeconds());
 
     const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
-    const bool readDirectly = UpperExtension(chosen) == "TIF" && IsAcceptedCompression(bench.ImgAdmin2.Compression());
+    const bool readDirectly = UpperCaseExtension(chosen) == ".TIF" && IsAcceptedCompression(bench.ImgAdmin2.Compression());
     const std::filesystem::path file = readDirectly ? chosen : bench.folders.Temp / "temp.tif";
     RequireReadablePageSize(file, ImageKind::Tif);
     page.ImageHandle = DecodeImage(file, ImageKind::Tif);

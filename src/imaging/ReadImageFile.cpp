@@ -30,10 +30,6 @@
 namespace tallyfox {
 namespace {
 
-bool IsOneBit(const ImageHandle& bitmap) {
-    return bitmap && FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && FreeImage_GetBPP(bitmap.get()) == 1;
-}
-
 std::string DecodeFailure(const std::filesystem::path& file) {
     std::string why = TakeLastImageError();
     std::error_code ec;
@@ -48,7 +44,7 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     if (kind == ImageKind::Tif) {
         bench.ImgAdmin2.SetImage(file);
         NormaliseOneBit(bitmap);
-        if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) || !IsOneBit(bitmap) || !ViewShowsPage(bench)) return file;
+        if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) || !IsOneBitBitmap(bitmap) || !ViewShowsPage(bench)) return file;
         const std::filesystem::path copy = bench.folders.Temp / "temp.tif";
         SaveGroup4Tiff(bitmap, copy);
         return copy;
@@ -62,7 +58,7 @@ std::filesystem::path Prepare(Workbench& bench, ImageKind kind, const std::files
     NormaliseOneBit(bitmap);
     // A page that is still not one bit is refused by the checks that follow; the view shows it as
     // it is rather than a copy that cannot be made.
-    if (!IsOneBit(bitmap) || !ViewShowsPage(bench)) return file;
+    if (!IsOneBitBitmap(bitmap) || !ViewShowsPage(bench)) return file;
     const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
     SaveGroup4Tiff(bitmap, copy);
     return copy;
