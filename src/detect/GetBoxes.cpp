@@ -94,7 +94,8 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
 
 void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report) {
     state.Reset();
-    page.WorkMatrix = page.InkMatrix;
+    // The work matrix is carried packed from step to step; no byte copy of the page is made.
+    page.WorkMatrix = {};
     state.CarryPackedInk = true;
     using Step = void (*)(PageBitmap&, DetectionState&);
     static const Step steps[10] = {
