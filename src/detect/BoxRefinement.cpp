@@ -27,9 +27,17 @@ int ColInk(const PageBitmap& page, const DetectedBox& b, int x, bool useWork = f
 bool RowFull(const PageBitmap& page, const DetectedBox& b, int y) { return RowInk(page, b, y) >= b.X2 - b.X1 - 4; }
 bool ColFull(const PageBitmap& page, const DetectedBox& b, int x) { return ColInk(page, b, x) >= b.Y2 - b.Y1 - 4; }
 
-int EdgeCount(const PageBitmap& page, const DetectedBox& b, bool row, int at) {
-    return row ? std::max(RowInk(page, b, at, false), RowInk(page, b, at, true))
-               : std::max(ColInk(page, b, at, false), ColInk(page, b, at, true));
+// The ink of the row (column) `at` over the box in the work matrix: its packed form `work` when the
+// pipeline carried it (the byte matrix is then not kept), else WorkMatrix.
+int WorkEdgeInk(const PageBitmap& page, const PackedInk& work, const DetectedBox& b, bool row, int at) {
+    if (!work.SameShape(page.PageWidth, page.PageHeight) || work.Bits.empty())
+        return row ? RowInk(page, b, at, true) : ColInk(page, b, at, true);
+    if (at < -32768 || at > 32767) return 0;
+    return row ? CountPacked(work, at, b.X1, at, b.X2) : CountPacked(work, b.Y1, at, b.Y2, at);
+}
+
+int EdgeCount(const PageBitmap& page, const PackedInk& work, const DetectedBox& b, bool row, int at) {
+    return std::max(row ? RowInk(page, b, at, false) : ColInk(page, b, at, false), WorkEdgeInk(page, work, b, row, at));
 }
 
 // One strong and one weak edge against class c: invalid when the counts match the class size on
@@ -177,10 +185,10 @@ void RefineBoxes(const PageBitmap& page, DetectionState& state) {
             b.Valid = false;
             continue;
         }
-        const int eLow = EdgeCount(page, b, true, b.Y1);
-        const int eHigh = EdgeCount(page, b, true, b.Y2);
-        const int eLeft = EdgeCount(page, b, false, b.X1);
-        const int eRight = EdgeCount(page, b, false, b.X2);
+        const int eLow = EdgeCount(page, state.WorkInk, b, true, b.Y1);
+        const int eHigh = EdgeCount(page, state.WorkInk, b, true, b.Y2);
+        const int eLeft = EdgeCount(page, state.WorkInk, b, false, b.X1);
+        const int eRight = EdgeCount(page, state.WorkInk, b, false, b.X2);
         if (WeakEdgeAgainst(*c1, eLow, eHigh, eLeft, eRight) ||
             (c2 != c1 && WeakEdgeAgainst(*c2, eLow, eHigh, eLeft, eRight))) {
             b.Valid = false;

@@ -95,21 +95,20 @@ struct DetectionState {
     // whole list, the plain form that the grid must agree with.
     bool UseSpatialIndex = true;
     // Set by RunDetectionSteps: BridgeGaps, MaskLongLines, FindLines and RestoreLongLines then hand
-    // the packed ink on to each other instead of packing the page again, and undo or redo the
-    // bridged cells instead of copying one matrix over the other. This relies on WorkMatrix being a
-    // copy of InkMatrix before the first BridgeGaps and on nothing else changing the page between
-    // those steps; false packs afresh and copies in every step, the form the carried one must agree with.
+    // the packed ink on to each other instead of packing the page again, and the work matrix is
+    // kept only packed (WorkInk; page.WorkMatrix stays empty). This relies on nothing else changing
+    // the page between those steps; false packs afresh in every step and keeps WorkMatrix as a byte
+    // matrix, the form the carried one must agree with.
     bool CarryPackedInk = false;
     PackedInk InkBefore;  // the ink the last bridging started from (after masking: less the long lines)
     PackedInk InkAfter;   // the bridged ink
-    std::vector<uint32_t> BridgedCells;  // matrix offsets of the cells the second bridging filled
-    // WorkMatrix as RestoreLongLines leaves it, packed (the second bridging's ink plus the long
-    // lines), for the framed-box stage; empty when it was not carried.
+    // The work matrix, packed, when carried: the second bridging's ink after FindLines, plus the
+    // long lines after RestoreLongLines; read by refinement and the framed-box stage. Empty when
+    // not carried (WorkMatrix holds it then).
     PackedInk WorkInk;
-    // What is carried: 0 nothing, 1 InkBefore = WorkMatrix and InkAfter = InkMatrix after the first
-    // bridging, 2 InkBefore = both matrices after masking, 3 InkBefore = WorkMatrix and InkAfter =
-    // InkMatrix after the second bridging, 4 (after FindLines) BridgedCells, the cells where
-    // InkMatrix and WorkMatrix differ.
+    // What is carried: 0 nothing, 1 InkBefore = the unbridged ink and InkAfter = InkMatrix after
+    // the first bridging, 2 InkBefore = InkMatrix after masking, 3 InkBefore = the masked ink and
+    // InkAfter = InkMatrix after the second bridging, 4 (after FindLines) WorkInk = InkMatrix.
     int PackedStage = 0;
     std::vector<uint8_t> RowNoLine;  // per row: no horizontal run long enough for a box side
     std::vector<uint8_t> ColNoLine;  // per column (PaddedWidth entries): no vertical run long enough

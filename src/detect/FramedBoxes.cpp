@@ -180,18 +180,26 @@ std::pair<int, int> Core(const std::vector<int>& profile, int share) {
 }
 
 // The share (percent) of the side's length inked on the best of the three lines at the side.
-int SideInk(const PageBitmap& page, const DetectedBox& b, bool row, int at) {
-    if (page.WorkMatrix.size() < static_cast<size_t>(std::max(page.PageHeight, 0)) * page.PaddedWidth) return 0;
+// The work matrix is read from its packed form `work` when the pipeline carried it (the byte
+// matrix is then not kept), else from WorkMatrix.
+int SideInk(const PageBitmap& page, const PackedInk& work, const DetectedBox& b, bool row, int at) {
+    const bool packed = work.SameShape(page.PageWidth, page.PageHeight) && !work.Bits.empty();
+    if (!packed && page.WorkMatrix.size() < static_cast<size_t>(std::max(page.PageHeight, 0)) * page.PaddedWidth)
+        return 0;
     int best = 0;
     const int lo = row ? b.X1 : b.Y1;
     const int hi = row ? b.X2 : b.Y2;
     for (int d = -1; d <= 1; ++d) {
         const int line = at + d;
         int count = 0;
-        for (int p = lo; p <= hi; ++p) {
-            const int x = row ? p : line;
-            const int y = row ? line : p;
-            if (page.Contains(x, y) && page.Work(x, y)) ++count;
+        if (packed) {
+            if (lo <= hi) count = row ? CountPacked(work, line, lo, line, hi) : CountPacked(work, lo, line, hi, line);
+        } else {
+            for (int p = lo; p <= hi; ++p) {
+                const int x = row ? p : line;
+                const int y = row ? line : p;
+                if (page.Contains(x, y) && page.Work(x, y)) ++count;
+            }
         }
         best = std::max(best, count);
     }
@@ -424,7 +432,9 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     std::vector<DetectedBox> found;
     const int width = page.PageWidth;
     const int height = page.PageHeight;
-    if (width < 3 || height < 3 || page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth) return found;
+    const bool given = packed && packed->SameShape(width, height) && !packed->Bits.empty();
+    if (width < 3 || height < 3 || (!given && page.WorkMatrix.size() < static_cast<size_t>(height) * page.PaddedWidth))
+        return found;
     const int minSide = std::max(1, std::min<int>(limits.BoxMinWidth, limits.BoxMinHeight));
     // The gaps closed and the raggedness allowed grow with the box size, i.e. with the resolution:
     // at 200 dpi with the smallest box of 16, gaps of 3 and 2 ragged cells.
@@ -432,8 +442,8 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     const int ragged = std::max(2, minSide / 8);
 
     PackedInk own;
-    if (!packed || !packed->SameShape(width, height)) PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, own);
-    const PackedInk& ink = packed && packed->SameShape(width, height) ? *packed : own;
+    if (!given) PackMatrix(page.WorkMatrix.data(), page.PaddedWidth, width, height, own);
+    const PackedInk& ink = given ? *packed : own;
     // With the gaps closed, for broken and dotted outlines. Closing may join a letter or a mark
     // to a line close to it; a region of box size that then fails as a box is looked at again
     // around its place on the page as printed.
@@ -459,6 +469,7 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
 
 void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::vector<DetectedBox>& framed) {
     const DetectionLimits& lim = state.limits;
+    const PackedInk& work = state.WorkInk;
     const int near = std::max(2, std::min<int>(lim.BoxMinWidth, lim.BoxMinHeight) / 8) + 1;
     std::vector<uint8_t> used(framed.size(), 0);
     std::vector<DetectedBox> kept;
@@ -482,8 +493,8 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
         if (matched) continue;
         // No rectangle of paper at its place (a mark crosses it, or its outline has a gap too long
         // to close): still a box when its sides are inked lines, three of them whole.
-        const int sides[4] = {SideInk(page, b, true, b.Y1), SideInk(page, b, true, b.Y2), SideInk(page, b, false, b.X1),
-                              SideInk(page, b, false, b.X2)};
+        const int sides[4] = {SideInk(page, work, b, true, b.Y1), SideInk(page, work, b, true, b.Y2),
+                              SideInk(page, work, b, false, b.X1), SideInk(page, work, b, false, b.X2)};
         const int whole = static_cast<int>(std::count_if(sides, sides + 4, [](int v) { return v >= 95; }));
         if (whole >= 3 && *std::min_element(sides, sides + 4) >= 50) kept.push_back(b);
     }
@@ -526,8 +537,8 @@ void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::
         bool clash = false;
         for (size_t k = 0; k < kept.size() && !clash; ++k) clash = Overlap(slot, kept[k]);
         if (!partner || clash) continue;
-        const int sides[4] = {SideInk(page, slot, true, slot.Y1), SideInk(page, slot, true, slot.Y2),
-                              SideInk(page, slot, false, slot.X1), SideInk(page, slot, false, slot.X2)};
+        const int sides[4] = {SideInk(page, work, slot, true, slot.Y1), SideInk(page, work, slot, true, slot.Y2),
+                              SideInk(page, work, slot, false, slot.X1), SideInk(page, work, slot, false, slot.X2)};
         if (*std::min_element(sides, sides + 4) < 95) continue;
         DetectedBox box = slot;
         box.Valid = true;

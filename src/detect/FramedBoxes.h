@@ -23,13 +23,14 @@
 
 namespace tallyfox {
 
-// The framed boxes of the page in page.WorkMatrix, in no particular order, each Valid. `packed`,
-// when given, is WorkMatrix already packed.
+// The framed boxes of the page in the work matrix, in no particular order, each Valid. `packed`,
+// when given (and of the page's shape), is the work matrix packed and page.WorkMatrix is not read.
 std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const DetectionLimits& limits,
                                          const PackedInk* packed = nullptr);
 
 // Merges `framed` into state.BoxList (the boxes kept by refinement, in slot order) as described
-// above and sets LabelCount to the number of boxes (Failure "Overflow" past 16 bits).
+// above and sets LabelCount to the number of boxes (Failure "Overflow" past 16 bits). The side
+// ink is read from state.WorkInk when it has the page's shape, else from page.WorkMatrix.
 void MergeFramedBoxes(const PageBitmap& page, DetectionState& state, const std::vector<DetectedBox>& framed);
 
 }  // namespace tallyfox

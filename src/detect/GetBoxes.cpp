@@ -86,7 +86,8 @@ void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgr
 
 void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report) {
     state.Reset();
-    page.WorkMatrix = page.InkMatrix;
+    // The work matrix is carried packed from step to step; no byte copy of the page is made.
+    page.WorkMatrix = {};
     state.CarryPackedInk = true;
     using Step = void (*)(PageBitmap&, DetectionState&);
     static const Step steps[10] = {
@@ -142,7 +143,13 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
     const bool readDirectly = UpperCaseExtension(chosen) == ".TIF" && IsAcceptedCompression(bench.ImgAdmin2.Compression());
     const std::filesystem::path file = readDirectly ? chosen : bench.folders.Temp / "temp.tif";
     RequireReadablePageSize(file, ImageKind::Tif);
-    page.ImageHandle = DecodeImage(file, ImageKind::Tif);
+    // The blank-form preparation may have left the decode of this very file, normalised, in the
+    // page; decoding it again would give the same bitmap.
+    const bool prepared = readDirectly && page.ImageHandle && page.ImageHandle.get() == page.DecodedBitmap &&
+                          page.DecodedFile == file;
+    page.DecodedFile.clear();
+    page.DecodedBitmap = nullptr;
+    if (!prepared) page.ImageHandle = DecodeImage(file, ImageKind::Tif);
 
     FIBITMAP* dib = page.ImageHandle.get();
     if (!dib || FreeImage_GetImageType(dib) != FIT_BITMAP) {

@@ -26,9 +26,10 @@ struct DetectionProgress {
 // validation; leaves the kept boxes in state.BoxList (slot order) and their number in LabelCount.
 void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgress& report);
 
-// The eleven steps and the sort on a page whose InkMatrix is filled: WorkMatrix becomes a copy of
-// InkMatrix, then the steps run with their panel texts and progress values; state.BoxList ends in
-// reading order. state.limits must be set; everything else in the state is rebuilt.
+// The eleven steps and the sort on a page whose InkMatrix is filled, with the packed ink carried
+// (the work matrix is kept packed in state.WorkInk and page.WorkMatrix is left empty); the steps
+// run with their panel texts and progress values; state.BoxList ends in reading order.
+// state.limits must be set; everything else in the state is rebuilt.
 void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report);
 
 // The box-list text of the boxes in order: box i is "Un-named-" i, with T and B counted from the

@@ -214,14 +214,14 @@ void MaskLongLines(PageBitmap& page, DetectionState& state) {
     HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, state.SegmentList);
     VerticalRuns(ink, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, state.SegmentList);
     state.LongLineList = state.SegmentList;
-    for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 0);
     if (!carried) {
+        for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 0);
         page.InkMatrix = page.WorkMatrix;
         state.PackedStage = 0;
         return;
     }
-    // WorkMatrix held InkBefore: InkMatrix becomes its copy by taking the bridged cells out again
-    // and erasing the same lines.
+    // InkBefore holds the ink before bridging (no byte matrix is kept for it): InkMatrix becomes it
+    // by taking the bridged cells out again and erasing the same lines.
     WriteChanges(state.InkAfter, state.InkBefore, page.PaddedWidth, page.InkMatrix, 0);
     for (const LineSeg& line : state.LongLineList) {
         PaintLine(page, page.InkMatrix, line, 0);
@@ -239,43 +239,28 @@ void FindLines(PageBitmap& page, DetectionState& state) {
     HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, state.SegmentList);
     VerticalRuns(ink, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, state.SegmentList);
     if (!carried || state.PackedStage != 3) return;
-    // The packed ink is not needed again; RestoreLongLines only needs the cells the second bridging
-    // filled, kept while they are few (else it copies the matrix).
-    const size_t cap = static_cast<size_t>(ink.Width) * ink.Height / 64;
-    state.BridgedCells.clear();
-    for (int y = 0; y < ink.Height && state.BridgedCells.size() <= cap; ++y) {
-        const uint64_t* a = state.InkAfter.Row(y);
-        const uint64_t* b = state.InkBefore.Row(y);
-        for (int j = 0; j < ink.Words; ++j)
-            ForEachBit(a[j] & ~b[j], [&](int k) {
-                state.BridgedCells.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * page.PaddedWidth + 64 * j + k));
-            });
-    }
-    const bool few = state.BridgedCells.size() <= cap;
-    if (!few) state.BridgedCells = {};
-    state.PackedStage = few ? 4 : 0;
+    // The bridged ink is InkMatrix from here on and the packed ink is not needed again but as the
+    // start of the work matrix, which RestoreLongLines makes by adding the long lines to it.
+    state.PackedStage = 4;
     state.InkBefore = PackedInk{};
-    // The bridged ink is InkMatrix from here on; RestoreLongLines adds the long lines to it.
-    state.WorkInk = few ? std::move(state.InkAfter) : PackedInk{};
+    state.WorkInk = std::move(state.InkAfter);
     state.InkAfter = PackedInk{};
 }
 
 void RestoreLongLines(PageBitmap& page, DetectionState& state) {
-    // WorkMatrix differs from InkMatrix only in the bridged cells: setting them makes the copy.
-    const bool carried = state.CarryPackedInk && state.PackedStage == 4;
-    if (carried)
-        for (const uint32_t cell : state.BridgedCells) page.WorkMatrix[cell] = 1;
-    else
-        page.WorkMatrix = page.InkMatrix;
-    for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
-    if (carried && state.WorkInk.SameShape(page.PageWidth, page.PageHeight)) {
+    // Carried, the work matrix is kept packed only: the bridged ink plus the long lines.
+    const bool carried =
+        state.CarryPackedInk && state.PackedStage == 4 && state.WorkInk.SameShape(page.PageWidth, page.PageHeight);
+    if (carried) {
+        page.WorkMatrix = {};
         for (const LineSeg& line : state.LongLineList)
             ForEachLineCell(page, line, [&](int x, int y) { state.WorkInk.Row(y)[x >> 6] |= uint64_t{1} << (x & 63); });
     } else {
+        page.WorkMatrix = page.InkMatrix;
+        for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
         state.WorkInk = PackedInk{};
     }
     state.PackedStage = 0;
-    state.BridgedCells = {};
     state.InkBefore = PackedInk{};
     state.InkAfter = PackedInk{};
 }

@@ -16,14 +16,17 @@ void BridgeGaps(PageBitmap& page, DetectionState& state);
 
 // Finds the runs longer than BoxMaxWidth + 3 (rows) and BoxMaxHeight + 3 (columns) in InkMatrix,
 // keeps them in SegmentList and LongLineList, erases them from WorkMatrix (one cell past each
-// run's end) and makes InkMatrix a copy of WorkMatrix.
+// run's end) and makes InkMatrix a copy of WorkMatrix. With the packed ink carried, no WorkMatrix
+// is needed: InkMatrix is the unbridged ink less the lines.
 void MaskLongLines(PageBitmap& page, DetectionState& state);
 
 // Rebuilds SegmentList with the runs whose length fits a box side: horizontal ones row by row from
 // the bottom, then vertical ones column by column from the left.
 void FindLines(PageBitmap& page, DetectionState& state);
 
-// WorkMatrix becomes InkMatrix plus the long lines, painted over the cells MaskLongLines erased.
+// WorkMatrix becomes InkMatrix plus the long lines, painted over the cells MaskLongLines erased;
+// with the packed ink carried, the lines are added to state.WorkInk instead and WorkMatrix is
+// emptied.
 void RestoreLongLines(PageBitmap& page, DetectionState& state);
 
 }  // namespace tallyfox

@@ -3,6 +3,8 @@
 // never read.
 #include "detect/PackedInk.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -46,6 +48,30 @@ void PackMatrix(const uint8_t* matrix, int stride, int width, int height, Packed
         for (int j = 0; j < full; ++j) row[j] = Pack64(cells + 64 * j);
         if (full < out.Words) row[full] = PackCells(cells + 64 * full, out.Width - 64 * full);
     }
+}
+
+int CountPacked(const PackedInk& ink, int yA, int xA, int yB, int xB) {
+    const int y0 = std::max(0, std::min(yA, yB));
+    const int y1 = std::min(ink.Height - 1, std::max(yA, yB));
+    const int x0 = std::max(0, std::min(xA, xB));
+    const int x1 = std::min(ink.Width - 1, std::max(xA, xB));
+    if (y0 > y1 || x0 > x1) return 0;
+    const int j0 = x0 >> 6;
+    const int j1 = x1 >> 6;
+    const uint64_t first = ~uint64_t{0} << (x0 & 63);
+    const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const uint64_t* row = ink.Row(y);
+        if (j0 == j1) {
+            count += std::popcount(row[j0] & first & last);
+            continue;
+        }
+        count += std::popcount(row[j0] & first);
+        for (int j = j0 + 1; j < j1; ++j) count += std::popcount(row[j]);
+        count += std::popcount(row[j1] & last);
+    }
+    return count;
 }
 
 }  // namespace tallyfox

@@ -24,6 +24,10 @@ struct PackedInk {
 // any non-zero byte is ink.
 void PackMatrix(const uint8_t* matrix, int stride, int width, int height, PackedInk& out);
 
+// The set cells of the rectangle of columns xA .. xB and rows yA .. yB (inclusive, either order),
+// clipped to the page.
+int CountPacked(const PackedInk& ink, int yA, int xA, int yB, int xB);
+
 // Calls f(s, e) for every maximal run of set bits s .. e - 1 among the first nbits bits of a row,
 // left to right; bits at or past nbits count as clear.
 template <class F>

@@ -11,6 +11,7 @@
 // B = PageHeight - y(upper edge), so T >= B.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "imaging/ImageHandle.h"
@@ -29,6 +30,11 @@ struct PageBitmap {
     std::vector<uint8_t> InkMatrix;
     std::vector<uint8_t> WorkMatrix;
     StackOrigin Origin;  // the scanner stack the page was split from, if any
+    // Set by the blank-form preparation when ImageHandle holds the normalised decode of a file that
+    // detection reads as it stands: detection then takes that bitmap instead of decoding the file
+    // again. Only valid while ImageHandle still holds DecodedBitmap; detection clears both.
+    std::filesystem::path DecodedFile;
+    const FIBITMAP* DecodedBitmap = nullptr;
 
     uint8_t Ink(int x, int y) const { return InkMatrix[static_cast<std::size_t>(y) * PaddedWidth + x]; }
     uint8_t Work(int x, int y) const { return WorkMatrix[static_cast<std::size_t>(y) * PaddedWidth + x]; }

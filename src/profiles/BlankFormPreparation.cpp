@@ -19,6 +19,8 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
     const std::filesystem::path copy = bench.folders.Temp / "temp.tif";
     std::error_code ignored;
     std::filesystem::remove(copy, ignored);
+    bench.page.DecodedFile.clear();
+    bench.page.DecodedBitmap = nullptr;
 
     const ImageKind kind = ImageKindOf(chosen);
     const bool pngOrJpg = kind == ImageKind::Png || kind == ImageKind::Jpg;
@@ -45,7 +47,12 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
     if (error) throw Failure("Cannot copy " + Utf8FromPath(chosen) + " to " + Utf8FromPath(inspected) + ": " + error.message());
     bench.ImgAdmin2.SetImage(inspected);
     NormaliseOneBit(bitmap);
-    if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) && ImageKindOf(chosen) == ImageKind::Tif) return chosen;
+    if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) && ImageKindOf(chosen) == ImageKind::Tif) {
+        // Detection reads this file as it stands: it takes this decode rather than decoding again.
+        bench.page.DecodedFile = chosen;
+        bench.page.DecodedBitmap = bitmap.get();
+        return chosen;
+    }
     SaveTiffCopy(bitmap, copy);
     return copy;
 }

@@ -127,11 +127,14 @@ void PlainRestoreLongLines(PageBitmap& page, DetectionState& state) {
     for (const LineSeg& l : state.LongLineList) PlainPaint(page, l, 1);
 }
 
+// With the packed ink carried, the fast side keeps no WorkMatrix (see CompareWithPlain).
 void ExpectSameState(const PageBitmap& a, const DetectionState& sa, const PageBitmap& b, const DetectionState& sb,
                      int step) {
     SCOPED_TRACE("after step " + std::to_string(step));
     EXPECT_TRUE(a.InkMatrix == b.InkMatrix);
-    EXPECT_TRUE(a.WorkMatrix == b.WorkMatrix);
+    if (!sa.CarryPackedInk) {
+        EXPECT_TRUE(a.WorkMatrix == b.WorkMatrix);
+    }
     EXPECT_TRUE(sa.RowNoLine == sb.RowNoLine);
     EXPECT_TRUE(std::equal(sa.ColNoLine.begin(), sa.ColNoLine.begin() + a.PageWidth, sb.ColNoLine.begin()));
     EXPECT_TRUE(sa.SegmentList == sb.SegmentList) << sa.SegmentList.size() << " vs " << sb.SegmentList.size();
@@ -140,9 +143,9 @@ void ExpectSameState(const PageBitmap& a, const DetectionState& sa, const PageBi
 
 // Runs every step on `start` the fast way (with the packed ink carried between steps when carry)
 // and the plain way, compares after each step, and returns the plain box list in reading order.
-// With carry it also checks that the carried hand-over was taken at every step; the bridged cells
-// are handed on to RestoreLongLines only while they are few (else stage 0 after FindLines).
-std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, bool fewBridged) {
+// With carry it also checks that the carried hand-over was taken at every step and that the work
+// matrix, kept only packed then, is the plain WorkMatrix packed.
+std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry) {
     SCOPED_TRACE(carry ? "packed ink carried" : "packed afresh");
     PageBitmap fast = Copy(start);
     PageBitmap plain = Copy(start);
@@ -150,7 +153,7 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     DetectionState ps;
     ps.UseSpatialIndex = false;
     fs.CarryPackedInk = carry;
-    fast.WorkMatrix = fast.InkMatrix;
+    if (!carry) fast.WorkMatrix = fast.InkMatrix;
     plain.WorkMatrix = plain.InkMatrix;
     auto stage = [&](int expected) {
         if (carry) {
@@ -174,7 +177,7 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     const DetectionLimits& lim = ps.limits;
     ps.SegmentList = PlainRuns(plain, ps, lim.BoxMinWidth - 3, lim.BoxMaxWidth, lim.BoxMinHeight - 3, lim.BoxMaxHeight);
     ExpectSameState(fast, fs, plain, ps, 4);
-    stage(fewBridged ? 4 : 0);
+    stage(4);
 
     for (DetectionState* s : {&fs, &ps}) {
         FindIntersections(*s);
@@ -189,11 +192,12 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     RestoreLongLines(fast, fs);
     PlainRestoreLongLines(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
-    // The packed WorkMatrix handed on to the framed-box stage is WorkMatrix packed.
-    if (carry && fewBridged) {
+    // The packed work matrix handed on to refinement and the framed-box stage is WorkMatrix packed.
+    if (carry) {
         PackedInk packed;
         PackMatrix(plain.WorkMatrix.data(), plain.PaddedWidth, plain.PageWidth, plain.PageHeight, packed);
         EXPECT_TRUE(fs.WorkInk.Bits == packed.Bits && fs.WorkInk.SameShape(plain.PageWidth, plain.PageHeight));
+        EXPECT_TRUE(fast.WorkMatrix.empty());
     }
     PairSides(fast, fs);
     PairSides(plain, ps);
@@ -208,14 +212,16 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry, b
     SortBoxes(ps.BoxList, plain.PageWidth);
     EXPECT_EQ(fs.BoxList, ps.BoxList);
     EXPECT_TRUE(fast.InkMatrix == plain.InkMatrix);
-    EXPECT_TRUE(fast.WorkMatrix == plain.WorkMatrix);
+    if (!carry) {
+        EXPECT_TRUE(fast.WorkMatrix == plain.WorkMatrix);
+    }
     return ps.BoxList;
 }
 
 // Both fast forms against the plain one, and the pipeline itself against them.
-void ExpectAllAgree(const PageBitmap& start, bool expectBoxes, bool fewBridged = true) {
-    const std::vector<DetectedBox> plain = CompareWithPlain(start, true, fewBridged);
-    CompareWithPlain(start, false, fewBridged);
+void ExpectAllAgree(const PageBitmap& start, bool expectBoxes) {
+    const std::vector<DetectedBox> plain = CompareWithPlain(start, true);
+    CompareWithPlain(start, false);
     if (expectBoxes) {
         EXPECT_FALSE(plain.empty());
     }
@@ -224,6 +230,7 @@ void ExpectAllAgree(const PageBitmap& start, bool expectBoxes, bool fewBridged =
     RunDetectionSteps(again, whole, {});
     EXPECT_EQ(whole.BoxList, plain);
     EXPECT_EQ(whole.PackedStage, 0);
+    EXPECT_TRUE(again.WorkMatrix.empty());  // no byte copy of the page is made
 }
 
 struct FormCase {
@@ -320,18 +327,17 @@ PageBitmap EdgeInk(int width, int height) {
 struct AwkwardCase {
     const char* name;
     PageBitmap (*make)();
-    bool fewBridged = true;
 };
 
 class EquivalentOnAwkwardPages : public ::testing::TestWithParam<AwkwardCase> {};
 
-TEST_P(EquivalentOnAwkwardPages, FastAndPlainStagesAgree) { ExpectAllAgree(GetParam().make(), false, GetParam().fewBridged); }
+TEST_P(EquivalentOnAwkwardPages, FastAndPlainStagesAgree) { ExpectAllAgree(GetParam().make(), false); }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EquivalentOnAwkwardPages,
     ::testing::Values(AwkwardCase{"Solid", [] { return Solid(130, 70); }},
                       AwkwardCase{"SolidWord", [] { return Solid(64, 64); }},
-                      AwkwardCase{"DenseNoise", [] { return Noise(257, 190, 50, 11); }, false},
+                      AwkwardCase{"DenseNoise", [] { return Noise(257, 190, 50, 11); }},
                       AwkwardCase{"SparseNoise", [] { return Noise(300, 200, 8, 12); }},
                       AwkwardCase{"OneInkCell", [] { return Solid(1, 1); }},
                       AwkwardCase{"OnePaperCell", [] { return test::BlankPage(1, 1); }},

@@ -10,6 +10,8 @@
 #include "app/Workbench.h"
 #include "detect/GetBoxes.h"
 #include "detect/Sorting.h"
+#include "imaging/ImagePreparation.h"
+#include "profiles/BlankFormPreparation.h"
 #include "profiles/BoxListText.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
@@ -198,6 +200,29 @@ TEST(GetBoxes, GroupFourFormIsReadFromItsOwnFile) {
     EXPECT_FALSE(b.bench.page.ImageHandle);
     EXPECT_EQ(b.bench.detection.LabelCount, static_cast<int16_t>(form.expected.size()));
     EXPECT_TRUE(b.prompter.shown.empty());
+}
+
+TEST(GetBoxes, TakesThePreparedDecodeOnlyWhileThePageStillHoldsIt) {
+    Bench b;
+    const test::GeneratedForm form = SmallForm();
+    test::WriteGroup4Tiff(form, b.dir / "form.tif");
+    test::WriteGroup4Tiff(test::GenerateBlankForm({.width = 200, .height = 200, .boxes = 0}), b.dir / "empty.tif");
+    const std::string decoded = b.Run(b.dir / "form.tif");
+    ASSERT_EQ(ParseBoxListText(decoded).Count, static_cast<int16_t>(form.expected.size()));
+
+    b.bench.CurrentImagePath = (b.dir / "form.tif").string();
+    b.bench.ImgAdmin2.SetImage(b.dir / "form.tif");
+    PrepareBlankForm(b.bench);
+    ASSERT_TRUE(b.bench.page.ImageHandle);
+    EXPECT_EQ(b.bench.page.DecodedBitmap, b.bench.page.ImageHandle.get());
+    EXPECT_EQ(b.Run(b.dir / "form.tif"), decoded);
+    EXPECT_FALSE(b.bench.page.ImageHandle);
+    EXPECT_EQ(b.bench.page.DecodedBitmap, nullptr);
+
+    // Another bitmap put in the page after the preparation: the file is decoded again.
+    PrepareBlankForm(b.bench);
+    b.bench.page.ImageHandle = DecodeImage(b.dir / "empty.tif", ImageKind::Tif);
+    EXPECT_EQ(b.Run(b.dir / "form.tif"), decoded);
 }
 
 TEST(GetBoxes, MinIsBlackTiffGivesTheSameBoxes) {
