@@ -77,13 +77,12 @@ public:
             const uint8_t* cells = ink + static_cast<size_t>(j) * stride;
             const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
             int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
-            int run = 0;
-            for (int i = 0; i < std::min(tolerance, w_); ++i) run += cells[i];
-            for (int i = 0; i < w_; ++i) {
-                if (i + tolerance < w_) run += cells[i + tolerance];
-                if (i - tolerance - 1 >= 0) run -= cells[i - tolerance - 1];
-                over[i] = under[i] + (run > 0);
+            std::copy_n(cells, w_, line.begin());
+            for (int d = 1; d <= std::min(tolerance, w_ - 1); ++d) {
+                for (int i = 0; i + d < w_; ++i) line[i] |= cells[i + d];
+                for (int i = d; i < w_; ++i) line[i] |= cells[i - d];
             }
+            for (int i = 0; i < w_; ++i) over[i] = under[i] + (line[i] != 0);
         }
     }
 
