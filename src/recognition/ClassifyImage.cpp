@@ -48,8 +48,9 @@ constexpr double kMaxScaleChange = 0.035;
 // plain ink).
 class OutlineField {
 public:
-    // Over `ink`, w x h cells whose first is page cell (x0, y0) (in the units of the caller).
-    OutlineField(const std::vector<uint8_t>& ink, int w, int h, int x0, int y0, int tolerance)
+    // Over w x h cells whose first is page cell (x0, y0) (in the units of the caller); row j of
+    // them starts at ink + j * stride (the page's own matrix, or a copy of a part of it).
+    OutlineField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance)
         : x0_(x0), y0_(y0), w_(w), h_(h) {
         rows_.resize(static_cast<size_t>(w_ + 1) * h_);
         columns_.resize(static_cast<size_t>(h_ + 1) * w_);
@@ -57,14 +58,14 @@ public:
         std::vector<uint8_t> line(static_cast<size_t>(w_));
         for (int j = 0; j < h_; ++j) {
             // Row sums of the ink widened across rows: any ink within `tolerance` rows.
-            std::copy_n(&ink[static_cast<size_t>(j) * w_], w_, line.begin());
+            std::copy_n(ink + static_cast<size_t>(j) * stride, w_, line.begin());
             for (int d = 1; d <= tolerance; ++d) {
                 if (j >= d) {
-                    const uint8_t* below = &ink[static_cast<size_t>(j - d) * w_];
+                    const uint8_t* below = ink + static_cast<size_t>(j - d) * stride;
                     for (int i = 0; i < w_; ++i) line[i] |= below[i];
                 }
                 if (j + d < h_) {
-                    const uint8_t* above = &ink[static_cast<size_t>(j + d) * w_];
+                    const uint8_t* above = ink + static_cast<size_t>(j + d) * stride;
                     for (int i = 0; i < w_; ++i) line[i] |= above[i];
                 }
             }
@@ -73,16 +74,15 @@ public:
             for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
             // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j)
             // of the ink widened across columns: any ink within `tolerance` columns.
-            const uint8_t* cells = &ink[static_cast<size_t>(j) * w_];
+            const uint8_t* cells = ink + static_cast<size_t>(j) * stride;
             const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
             int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
-            int run = 0;
-            for (int i = 0; i < std::min(tolerance, w_); ++i) run += cells[i];
-            for (int i = 0; i < w_; ++i) {
-                if (i + tolerance < w_) run += cells[i + tolerance];
-                if (i - tolerance - 1 >= 0) run -= cells[i - tolerance - 1];
-                over[i] = under[i] + (run > 0);
+            std::copy_n(cells, w_, line.begin());
+            for (int d = 1; d <= std::min(tolerance, w_ - 1); ++d) {
+                for (int i = 0; i + d < w_; ++i) line[i] |= cells[i + d];
+                for (int i = d; i < w_; ++i) line[i] |= cells[i - d];
             }
+            for (int i = 0; i < w_; ++i) over[i] = under[i] + (line[i] != 0);
         }
     }
 
@@ -136,16 +136,29 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
             for (size_t i = 0; i < merged.size(); ++i) merged[i] |= from[i];
         }
         uint8_t* to = &cells[static_cast<size_t>(band) * w];
-        for (int x = xa; x <= xb; ++x) to[(x - x0) / k] |= merged[static_cast<size_t>(x - xa)];
+        for (int b = (xa - x0) / k, last = (xb - x0) / k; b <= last; ++b) {
+            const int from = std::max(xa, x0 + b * k), upTo = std::min(xb, x0 + b * k + k - 1);
+            uint8_t any = 0;
+            for (int x = from; x <= upTo; ++x) any |= merged[static_cast<size_t>(x - xa)];
+            to[b] |= any;
+        }
         y = last + 1;
     }
     return cells;
 }
 
 OutlineField FieldOf(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance) {
+    // A part that lies on the page is read straight from its matrix; one that reaches beyond it
+    // from a copy with paper there.
+    const int pageW = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
+    if (x0 >= 0 && y0 >= 0 && x1 < pageW && y1 < page.PageHeight && x0 <= x1 && y0 <= y1 &&
+        page.InkMatrix.size() >= static_cast<size_t>(page.PaddedWidth) * page.PageHeight) {
+        const uint8_t* first = &page.InkMatrix[static_cast<size_t>(y0) * page.PaddedWidth + x0];
+        return OutlineField(first, static_cast<size_t>(page.PaddedWidth), x1 - x0 + 1, y1 - y0 + 1, x0, y0, tolerance);
+    }
     int w = 0, h = 0;
     const std::vector<uint8_t> cells = CutOut(page, x0, y0, x1, y1, 1, w, h);
-    return OutlineField(cells, w, h, x0, y0, tolerance);
+    return OutlineField(cells.data(), static_cast<size_t>(w), w, h, x0, y0, tolerance);
 }
 
 // Ink cells of the page in a rectangle (clipped; nothing outside the page).
@@ -159,6 +172,20 @@ int InkIn(const PageBitmap& page, int xa, int ya, int xb, int yb) {
         for (int x = x0; x <= x1; ++x) count += row[x];
     }
     return count;
+}
+
+// The ink of each column xa..xb over rows ya..yb (as InkIn of each column, read row by row).
+std::vector<int> ColumnsInk(const PageBitmap& page, int xa, int ya, int xb, int yb) {
+    std::vector<int> columns(static_cast<size_t>(std::max(0, xb - xa + 1)), 0);
+    const int x0 = std::max(0, xa), x1 = std::min<int>(std::min<int32_t>(page.PageWidth, page.PaddedWidth) - 1, xb);
+    const int y0 = std::max(0, ya), y1 = std::min<int>(page.PageHeight - 1, yb);
+    if (x0 > x1 || y0 > y1 || page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return columns;
+    int* to = &columns[static_cast<size_t>(x0 - xa)];
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t* row = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + x0];
+        for (int x = 0; x <= x1 - x0; ++x) to[x] += row[x];
+    }
+    return columns;
 }
 
 // Ink on the one-cell outline of a rectangle.
@@ -211,8 +238,11 @@ bool PaperInside(const PageBitmap& page, const BoxWindow& window, int dx, int dy
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int near = tolerance + 2, far = tolerance + 4;
     if (xR - xL <= 2 * far + 1 || yB - yT <= 2 * far + 1) return true;
+    // The ink between the rectangle inset by `from` and the smaller one inset by `to`, read as
+    // its four strips rather than as the difference of the two rectangles.
     const auto band = [&](int from, int to) {
-        return InkIn(page, xL + from, yT + from, xR - from, yB - from) - InkIn(page, xL + to, yT + to, xR - to, yB - to);
+        return InkIn(page, xL + from, yT + from, xR - from, yT + to - 1) + InkIn(page, xL + from, yB - to + 1, xR - from, yB - from) +
+               InkIn(page, xL + from, yT + to, xL + to - 1, yB - to) + InkIn(page, xR - to + 1, yT + to, xR - from, yB - to);
     };
     const auto cells = [&](int from, int to) { return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to); };
     if (band(near, far) <= kInsideInkRatio * cells(near, far)) return true;
@@ -568,7 +598,7 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         int w = 0, h = 0;
         const int x0 = static_cast<int>(reachLeft), y0 = static_cast<int>(reachLow);
         const std::vector<uint8_t> coarse = CutOut(page, x0, y0, static_cast<int>(reachRight), static_cast<int>(reachHigh), k, w, h);
-        const OutlineField field(coarse, w, h, 0, 0, 1);
+        const OutlineField field(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1);
         // The box in coarse cells, at offset 0 (lines may fall into the next block: one cell of play).
         const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
         const int steps = (radius + k - 1) / k;
@@ -642,8 +672,7 @@ BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift
         }
         return chosen;
     };
-    std::vector<int> columns;
-    for (int x = xL - reach - 1; x <= xR + reach + 1; ++x) columns.push_back(InkIn(page, x, yT, x, yB));
+    const std::vector<int> columns = ColumnsInk(page, xL - reach - 1, yT, xR + reach + 1, yB);
     const int dx = best(columns, xL, xR);
     std::vector<int> rows;
     for (int y = yT - reach - 1; y <= yB + reach + 1; ++y) rows.push_back(InkIn(page, xL + dx, y, xR + dx, y));
