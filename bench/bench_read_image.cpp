@@ -16,7 +16,6 @@
 #include <string>
 
 #include "BenchReport.h"
-#include "app/Workbench.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
 #include "imaging/ReadImageFile.h"
@@ -25,6 +24,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/Workbench.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
 #include "imaging/StackPages.h"
@@ -21,6 +20,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StackFiles.h"
+#include "window/Workbench.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/Clock.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
-#include "app/Workbench.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::fuzz {
 

@@ -9,8 +9,8 @@
 
 #include "FuzzBench.h"
 #include "app/Paths.h"
-#include "app/ToolbarModel.h"
 #include "cli/Cli.h"
+#include "controls/ToolbarModel.h"
 #include "profiles/ProfileStore.h"
 #include "review/MarkToggle.h"
 #include "review/MoveReviewedForm.h"
@@ -18,6 +18,7 @@
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
 #include "review/SaveReview.h"
+#include "window/ButtonStates.h"
 
 using namespace tallyfox;
 

@@ -9,11 +9,11 @@
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
 #include "ui/InstanceBeacon.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPrompter.h"
 #include "ui/SettingsDialog.h"
+#include "window/Workbench.h"
 
 int main(int argc, char** argv) {
     using namespace tallyfox;

@@ -27,9 +27,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Clock.h"
-#include "app/MainCommands.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
@@ -40,6 +38,8 @@
 #include "ui/SettingsDialog.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
+#include "window/MainCommands.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 namespace fs = std::filesystem;

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
-#include "app/StatusBar.h"
 
 namespace tallyfox {
 
@@ -28,7 +26,7 @@ std::string LogTimeStamp(const LocalTime& when) {
 }
 
 void ActivityLog::Write(LogKind kind, const std::string& message, bool showOnStatus) {
-    if (showOnStatus) status_.SetText(PanelKey::Message, message);
+    if (showOnStatus && status_) status_(message);
     const LocalTime now = clock_.Now();
     const std::filesystem::path file = folder_ / LogFileName(kind, now);
     const std::string line = LogTimeStamp(now) + " " + message + "\r\n";

@@ -3,13 +3,12 @@
 // line "HH:MM:SS AM message" + CRLF to today's file, opening, appending and closing it; the
 // message can also go to the "Message" panel first. Write failures are thrown to the caller.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/Clock.h"
 
 namespace tallyfox {
-
-class StatusBarModel;
 
 enum class LogKind { Profile, Process };
 
@@ -20,7 +19,10 @@ std::string LogTimeStamp(const LocalTime& when);
 
 class ActivityLog {
 public:
-    ActivityLog(const Clock& clock, StatusBarModel& status) : clock_(clock), status_(status) {}
+    // showOnStatusLine puts a message on the status line (the "Message" panel); the log knows no
+    // controls of its own.
+    using StatusLine = std::function<void(const std::string&)>;
+    ActivityLog(const Clock& clock, StatusLine showOnStatusLine) : clock_(clock), status_(std::move(showOnStatusLine)) {}
 
     // The Log working folder, ending with a separator.
     void SetFolder(std::filesystem::path logFolder) { folder_ = std::move(logFolder); }
@@ -32,7 +34,7 @@ public:
 
 private:
     const Clock& clock_;
-    StatusBarModel& status_;
+    StatusLine status_;
     std::filesystem::path folder_;
 };
 

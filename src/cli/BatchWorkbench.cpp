@@ -7,9 +7,9 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/Version.h"
-#include "app/WindowLoad.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
+#include "window/WindowLoad.h"
 
 namespace tallyfox {
 

@@ -9,9 +9,9 @@
 
 #include "app/Clock.h"
 #include "app/SettingsStore.h"
-#include "app/Workbench.h"
 #include "cli/Cli.h"
 #include "cli/CliArguments.h"  // the commands that set up a workbench also read flags
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -14,12 +14,12 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
-#include "app/Workbench.h"
 #include "cli/Cli.h"
 #include "cli/CliArguments.h"
 #include "detect/GetBoxes.h"
 #include "imaging/FreeImageLibrary.h"
 #include "profiles/BlankFormPreparation.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -8,11 +8,10 @@
 
 #include <cmath>
 
-#include "app/ControlKeys.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "detect/BoxAssembly.h"
 #include "detect/BoxRefinement.h"
 #include "detect/Common.h"
@@ -20,11 +19,12 @@
 #include "detect/Intersections.h"
 #include "detect/LineSegments.h"
 #include "detect/Sorting.h"
-#include "imaging/ImageResolution.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BoxListText.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -14,18 +14,18 @@
 #include <string>
 #include <system_error>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/ImageResolution.h"
 #include "imaging/StackOrigin.h"
 #include "imaging/TiffInspection.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

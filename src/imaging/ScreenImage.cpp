@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 
 namespace tallyfox {
 

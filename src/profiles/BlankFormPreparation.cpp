@@ -7,10 +7,10 @@
 
 #include "app/Failure.h"
 #include "app/Paths.h"
-#include "app/Workbench.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

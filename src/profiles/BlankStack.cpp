@@ -8,10 +8,10 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
 #include "imaging/StackPages.h"
 #include "profiles/NewProfile.h"
 #include "profiles/ProfileStore.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "app/ControlKeys.h"
 #include "app/Numbers.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

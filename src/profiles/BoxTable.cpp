@@ -10,9 +10,9 @@
 #include "app/Numbers.h"
 #include "app/Prompter.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/ProfileXml.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -10,13 +10,11 @@
 
 #include <cmath>
 
-#include "app/FileDialogs.h"
 #include "app/Failure.h"
+#include "app/FileDialogs.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/WindowLoad.h"
-#include "app/Workbench.h"
 #include "detect/GetBoxes.h"
 #include "imaging/ImageResolution.h"
 #include "profiles/BlankFormPreparation.h"
@@ -25,6 +23,9 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileStore.h"
+#include "window/ButtonStates.h"
+#include "window/WindowLoad.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

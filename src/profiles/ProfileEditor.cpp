@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/ControlKeys.h"
 #include "app/Numbers.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/BoxTable.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 #include "profiles/Profile.h"
 
 namespace tallyfox {

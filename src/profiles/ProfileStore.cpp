@@ -9,14 +9,13 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "imaging/ImagePreparation.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/BoxListText.h"
@@ -25,6 +24,8 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileXml.h"
 #include "profiles/Thumbnails.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

@@ -12,13 +12,14 @@
 #include "app/Failure.h"
 #include "app/FileReplace.h"
 #include "app/Paths.h"
-#include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/OneBitPage.h"
 #include "profiles/PlaceholderPage.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileStore.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

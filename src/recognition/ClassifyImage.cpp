@@ -26,7 +26,7 @@
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -13,11 +13,11 @@
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
 #include "imaging/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/BlankForms.h"
 #include "recognition/ResultFile.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -3,7 +3,7 @@
 
 #include "app/Failure.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

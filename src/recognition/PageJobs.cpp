@@ -15,8 +15,8 @@
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
-#include "app/Workbench.h"
 #include "imaging/ReadImageFile.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

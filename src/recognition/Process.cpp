@@ -13,14 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
 #include "app/RunLock.h"
-#include "app/ToolbarModel.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
+#include "controls/ToolbarModel.h"
 #include "imaging/ReadImageFile.h"
 #include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
@@ -30,6 +29,8 @@
 #include "recognition/ResultFile.h"
 #include "recognition/StackSplit.h"
 #include "review/SaveReview.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

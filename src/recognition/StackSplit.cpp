@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "imaging/StackPages.h"
 #include "recognition/ResultFile.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

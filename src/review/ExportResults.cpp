@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "app/Failure.h"
-#include "app/Numbers.h"
 #include "app/FileReplace.h"
+#include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
 #include "recognition/ResultFile.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

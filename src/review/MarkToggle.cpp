@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/Numbers.h"
-#include "app/Workbench.h"
 #include "review/ReviewForm.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -5,14 +5,14 @@
 
 #include <system_error>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "review/SaveReview.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

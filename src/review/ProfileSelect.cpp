@@ -3,12 +3,12 @@
 // is always the form's.
 #include "review/ProfileSelect.h"
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "review/ReviewForm.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
@@ -21,7 +20,7 @@
 #include "app/ReportFailure.h"
 #include "app/ScopedFlag.h"
 #include "app/Version.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "imaging/ImageResolution.h"
 #include "imaging/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
@@ -30,6 +29,8 @@
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
 #include "review/SaveReview.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

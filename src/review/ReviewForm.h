@@ -7,7 +7,7 @@
 // Also here: where a box of the open form is drawn, and reading the form again against its profile.
 #include <string>
 
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 #include "profiles/Profile.h"
 #include "recognition/ClassifyImage.h"
 

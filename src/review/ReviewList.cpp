@@ -13,13 +13,13 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "review/NotReadPages.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -2,11 +2,12 @@
 // built, so the listing's warning about missing images stays readable.
 #include "review/ReviewMode.h"
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "profiles/ProfileStore.h"
 #include "review/ReviewList.h"
 #include "review/SaveReview.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -10,11 +10,11 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
-#include "app/Version.h"
 #include "app/ReportFailure.h"
-#include "app/Workbench.h"
+#include "app/Version.h"
 #include "recognition/ClassifyImage.h"
 #include "review/ReviewList.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

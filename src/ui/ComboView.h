@@ -5,7 +5,7 @@
 // decides nothing itself. Used by the review pane's profile selector cboProfiles.
 #include <QComboBox>
 
-#include "app/ComboBoxModel.h"
+#include "controls/ComboBoxModel.h"
 
 namespace tallyfox {
 

@@ -12,13 +12,13 @@
 
 #include <cmath>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/ProfileEditor.h"
 #include "ui/DeleteKey.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

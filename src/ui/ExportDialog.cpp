@@ -9,7 +9,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/Paths.h"
-#include "app/Workbench.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

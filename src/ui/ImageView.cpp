@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/ZoomSteps.h"
+#include "controls/ZoomSteps.h"
 #include "imaging/ScreenImage.h"
 
 namespace tallyfox {

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 
 class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;

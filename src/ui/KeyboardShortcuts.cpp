@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 
 namespace tallyfox {
 

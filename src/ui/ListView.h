@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/ListViewModel.h"
+#include "controls/ListViewModel.h"
 
 namespace tallyfox {
 

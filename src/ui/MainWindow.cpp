@@ -20,14 +20,11 @@
 
 #include <algorithm>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
-#include "app/MainCommands.h"
 #include "app/Prompter.h"
-#include "app/StatusBar.h"
 #include "app/Version.h"
-#include "app/WindowLayout.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
+#include "controls/StatusBar.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
@@ -46,6 +43,10 @@
 #include "ui/SettingsDialog.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
+#include "window/ButtonStates.h"
+#include "window/MainCommands.h"
+#include "window/WindowLayout.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowLoad.h"
+#include "window/WindowLoad.h"
 
 class QCheckBox;
 class QDialog;

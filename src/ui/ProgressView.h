@@ -2,7 +2,7 @@
 // ProgressBar1 on the screen: a QProgressBar that follows the ProgressBarModel.
 #include <QProgressBar>
 
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 namespace tallyfox {
 

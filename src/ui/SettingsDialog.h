@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/SettingsForm.h"
+#include "controls/SettingsForm.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToolbarModel.h"
+#include "controls/ToolbarModel.h"
 
 class QAction;
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "app/ActivityLog.h"
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
-#include "app/StatusBar.h"
+#include "controls/ControlKeys.h"
+#include "controls/StatusBar.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 
@@ -33,7 +33,7 @@ struct LogFixture : ::testing::Test {
     test::TempDir dir;
     test::FixedClock clock;
     StatusBarModel status;
-    ActivityLog log{clock, status};
+    ActivityLog log{clock, [this](const std::string& text) { status.SetText(PanelKey::Message, text); }};
     void SetUp() override { log.SetFolder(dir.path() / ""); }
     std::string Profile(const char* date) { return test::ReadFileText(dir / (std::string("TallyfoxBoxes-Profile-") + date + ".Log")); }
     std::string Process(const char* date) { return test::ReadFileText(dir / (std::string("TallyfoxBoxes-Process-") + date + ".Log")); }

@@ -3,16 +3,16 @@
 
 #include <filesystem>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
 #include "app/ReportFailure.h"
 #include "app/Startup.h"
-#include "app/WindowLoad.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/WindowLoad.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

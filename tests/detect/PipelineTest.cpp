@@ -7,7 +7,6 @@
 
 #include "Helpers.h"
 #include "app/Failure.h"
-#include "app/Workbench.h"
 #include "detect/GetBoxes.h"
 #include "detect/Sorting.h"
 #include "imaging/ImagePreparation.h"
@@ -20,6 +19,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Workbench.h"
 #include "support/FixedClock.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

@@ -6,7 +6,6 @@
 
 #include "app/Failure.h"
 #include "app/Paths.h"
-#include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
 #include "profiles/BlankFormPreparation.h"
 #include "support/FixedClock.h"
@@ -14,6 +13,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 namespace {

@@ -3,10 +3,11 @@
 // nothing before a save or outside the editor is undone.
 #include <gtest/gtest.h>
 
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/OpenProfileFixture.h"
 #include "profiles/ProfileStore.h"
+#include "window/ButtonStates.h"
 
 using namespace tallyfox;
 

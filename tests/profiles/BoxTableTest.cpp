@@ -2,8 +2,8 @@
 // select a box on the image, and renaming a box by editing its label.
 #include <gtest/gtest.h>
 
-#include "app/ControlKeys.h"
 #include "app/Failure.h"
+#include "controls/ControlKeys.h"
 #include "profiles/OpenProfileFixture.h"
 
 using namespace tallyfox;

@@ -5,17 +5,17 @@
 
 #include <filesystem>
 
-#include "app/ControlKeys.h"
+#include "StoreFixture.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
+#include "controls/ControlKeys.h"
 #include "detect/GetBoxes.h"
+#include "imaging/StackOrigin.h"
 #include "profiles/NewProfile.h"
 #include "profiles/ProfileStore.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
-#include "imaging/StackOrigin.h"
 #include "support/StackFiles.h"
-#include "StoreFixture.h"
 
 namespace tallyfox {
 namespace {

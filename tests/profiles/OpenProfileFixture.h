@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Workbench.h"
 #include "profiles/BoxListText.h"
 #include "profiles/BoxTable.h"
 #include "profiles/ProfileEditor.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

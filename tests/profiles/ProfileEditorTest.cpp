@@ -2,7 +2,7 @@
 // one, adding boxes into the pending group, moving a box, and the tools.
 #include <gtest/gtest.h>
 
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "profiles/OpenProfileFixture.h"
 
 using namespace tallyfox;

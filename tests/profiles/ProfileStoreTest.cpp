@@ -5,11 +5,12 @@
 
 #include <filesystem>
 
-#include "app/ControlKeys.h"
+#include "StoreFixture.h"
+#include "controls/ControlKeys.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
-#include "StoreFixture.h"
 #include "support/FileModes.h"
+#include "window/ButtonStates.h"
 
 namespace tallyfox {
 namespace {

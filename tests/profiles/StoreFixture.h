@@ -12,7 +12,6 @@
 
 #include "app/ActivityLog.h"
 #include "app/Paths.h"
-#include "app/Workbench.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BoxListText.h"
@@ -23,6 +22,8 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "app/ControlKeys.h"
+#include "StoreFixture.h"
+#include "controls/ControlKeys.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/PlaceholderPage.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
-#include "StoreFixture.h"
 
 namespace tallyfox {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/ActivityLog.h"
-#include "app/Workbench.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

@@ -1,7 +1,7 @@
 // The batch run over a working folder: preconditions, the log of a run, moves and replacements,
 // ProcessSingle, Stop between files, files that are no pages, failures that end the run, and the
 // same results with several jobs.
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "recognition/Process.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "BenchFixture.h"
-#include "app/RunLock.h"
 #include "RecognitionFixture.h"
+#include "app/RunLock.h"
 #include "support/FileModes.h"
 #include "support/ImageFiles.h"
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "app/ControlKeys.h"
 #include "cli/Cli.h"
+#include "controls/ControlKeys.h"
 #include "review/ExportResults.h"
 #include "review/ReviewFixture.h"
 

@@ -1,7 +1,7 @@
 // Pages in ProcessOut without a result file: listed after the forms as "not read" with the reason
 // the newest process log gives, keyed by the name their result file will have (or their whole file
 // name when a form has that name already), and read only when that result file is free.
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "review/NotReadPages.h"
 #include "review/ReviewFixture.h"
 

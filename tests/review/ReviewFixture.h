@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/ActivityLog.h"
-#include "app/ControlKeys.h"
 #include "app/Paths.h"
-#include "app/ToolbarModel.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
+#include "controls/ToolbarModel.h"
 #include "profiles/ProfileEditor.h"
 #include "review/MarkToggle.h"
 #include "review/MoveReviewedForm.h"
@@ -27,6 +26,8 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

@@ -1,7 +1,7 @@
 // Opening a processed form: boxes drawn by mark at their offsets, the box table and panels, the
 // review buttons, and the forms that cannot simply be shown (image gone, profile gone, profile
 // changed, result file broken or pointing elsewhere).
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "review/ReviewFixture.h"
 
 namespace tallyfox::test {

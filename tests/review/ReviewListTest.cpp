@@ -1,7 +1,7 @@
 // The review list and the review mode switch: rows, counts, warnings, the Image-name guard, the
 // check marks the reviewer cannot change, the panes and buttons in both directions, and the
 // questions before switching and closing.
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "review/ReviewFixture.h"
 
 namespace tallyfox::test {

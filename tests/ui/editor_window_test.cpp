@@ -17,8 +17,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ControlKeys.h"
-#include "app/ZoomSteps.h"
+#include "controls/ControlKeys.h"
+#include "controls/ZoomSteps.h"
 #include "profiles/Profile.h"
 #include "review/ExportResults.h"
 #include "ui/ExportDialog.h"

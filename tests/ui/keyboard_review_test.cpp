@@ -6,12 +6,12 @@
 
 #include <set>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
+#include "controls/ControlKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/ListView.h"
 #include "ui/support/SampleForms.h"
+#include "window/MainCommands.h"
 
 using namespace tallyfox;
 namespace fs = std::filesystem;

@@ -7,8 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
@@ -16,6 +15,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/support/WindowHarness.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 

@@ -3,9 +3,9 @@
 // commands, the menus and closing the window are refused meanwhile and leave the run alone.
 #include <QTimer>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
+#include "controls/ControlKeys.h"
 #include "support/WindowFixture.h"
+#include "window/MainCommands.h"
 
 using namespace tallyfox;
 

@@ -8,8 +8,7 @@
 
 #include <cstdlib>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "profiles/ProfileEditor.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
@@ -20,9 +19,11 @@
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
-#include "ui/support/WindowHarness.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
+#include "ui/support/WindowHarness.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 

@@ -12,14 +12,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
+#include "controls/ControlKeys.h"
 #include "support/ImageFiles.h"
 #include "support/WindowFixture.h"
-#include "ui/support/SampleForms.h"
 #include "ui/ComboView.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "ui/support/SampleForms.h"
+#include "window/MainCommands.h"
 
 using namespace tallyfox;
 

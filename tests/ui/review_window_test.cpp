@@ -6,14 +6,14 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
-#include "imaging/ImageViewModel.h"
+#include "controls/ControlKeys.h"
+#include "controls/ImageViewModel.h"
 #include "support/WindowFixture.h"
 #include "ui/ComboView.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
 #include "ui/ThumbnailStrip.h"
+#include "window/MainCommands.h"
 
 using namespace tallyfox;
 

@@ -1,7 +1,7 @@
 // Scanner stacks in the window: "Process" splits a PDF stack of filled forms into its pages and
 // reads them, each result naming its stack; "New" with a PDF blank of two pages makes a profile
 // per page and leaves the last one open in the editor.
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "recognition/ResultFile.h"
 #include "support/StackFiles.h"
 #include "support/WindowFixture.h"

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 
 #include "app/AppSettings.h"
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/ListView.h"
 #include "ui/SettingsDialog.h"

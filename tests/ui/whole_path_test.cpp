@@ -18,8 +18,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedFileDialogs.h"
@@ -27,10 +26,11 @@
 #include "support/TempDir.h"
 #include "ui/ListView.h"
 #include "ui/MainWindow.h"
-#include "ui/support/SampleForms.h"
-#include "ui/support/WindowHarness.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/ToolbarView.h"
+#include "ui/support/SampleForms.h"
+#include "ui/support/WindowHarness.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 namespace fs = std::filesystem;

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "support/FilledForms.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
@@ -29,6 +27,8 @@
 #include "ui/MainWindow.h"
 #include "ui/ToolbarView.h"
 #include "ui/support/WindowHarness.h"
+#include "window/MainCommands.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/Paths.h"
-#include "app/Workbench.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "window/Workbench.h"
 
 namespace tallyfox::test {
 

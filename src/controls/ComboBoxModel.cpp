@@ -1,5 +1,5 @@
 // The drop-down list's state and its one event.
-#include "app/ComboBoxModel.h"
+#include "controls/ComboBoxModel.h"
 
 #include <algorithm>
 

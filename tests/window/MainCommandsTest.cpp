@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlKeys.h"
-#include "app/MainCommands.h"
-#include "app/Workbench.h"
+#include "controls/ControlKeys.h"
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
 #include "support/FixedClock.h"
@@ -16,6 +14,9 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/ButtonStates.h"
+#include "window/MainCommands.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 

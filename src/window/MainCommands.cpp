@@ -1,6 +1,6 @@
 // The dispatcher of the main toolbar, the closing questions, and the refusals while a batch run
 // yields to the window.
-#include "app/MainCommands.h"
+#include "window/MainCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
-#include "app/ZoomSteps.h"
+#include "controls/ControlKeys.h"
+#include "controls/ZoomSteps.h"
 #include "profiles/NewProfile.h"
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
@@ -23,6 +22,7 @@
 #include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

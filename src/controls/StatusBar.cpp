@@ -1,4 +1,4 @@
-#include "app/StatusBar.h"
+#include "controls/StatusBar.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 // The main window's layout rules. Each control's rectangle is worked out on its own from the window
 // and the sizes of the controls it depends on; a negative width or height leaves that one out.
-#include "app/WindowLayout.h"
+#include "window/WindowLayout.h"
 
 #include <cmath>
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlKeys.h"
-#include "app/Workbench.h"
-#include "app/ZoomSteps.h"
+#include "controls/ControlKeys.h"
+#include "controls/ZoomSteps.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
+#include "window/ButtonStates.h"
+#include "window/Workbench.h"
 
 using namespace tallyfox;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/AppSettings.h"
-#include "app/SettingsForm.h"
 #include "app/SettingsStore.h"
+#include "controls/SettingsForm.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"

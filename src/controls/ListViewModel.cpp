@@ -1,7 +1,7 @@
 // The list view's state and its events. Program calls change the state and notify the renderer;
 // the User... calls stand for what the user did in the widget and raise the program's events after
 // the state is consistent, so a handler may change the list again.
-#include "app/ListViewModel.h"
+#include "controls/ListViewModel.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and scrolling never touch them; every conversion to or from the view goes through the two
 // functions at the top. Events are raised only after the model is consistent again, so a handler
 // may call back into the model (delete and redraw a group, switch the tool) safely.
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 
 #include <FreeImage.h>
 

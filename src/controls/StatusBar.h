@@ -2,7 +2,7 @@
 // The status bar as the core sees it: keyed panels "File", "Message", "Progress" and
 // "ElapsedTime", left to right, each holding one text. The window renders it and listens for
 // changes; tests read the texts back.
-#include "app/ControlKeys.h"
+#include "controls/ControlKeys.h"
 
 #include <array>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "app/WindowLoad.h"
+#include "window/WindowLoad.h"
 
 #include "app/AppSettings.h"
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Prompter.h"
-#include "app/Workbench.h"
 #include "imaging/FreeImageLibrary.h"
+#include "window/Workbench.h"
 
 namespace tallyfox {
 

@@ -10,17 +10,17 @@
 
 #include "app/ActivityLog.h"
 #include "app/AppSettings.h"
-#include "app/CheckBoxModel.h"
-#include "app/ComboBoxModel.h"
 #include "app/Clock.h"
-#include "app/ListViewModel.h"
-#include "app/ProgressBar.h"
 #include "app/RunPrompter.h"
-#include "app/StatusBar.h"
-#include "app/ToolbarModel.h"
 #include "app/WorkFolders.h"
+#include "controls/CheckBoxModel.h"
+#include "controls/ComboBoxModel.h"
+#include "controls/ImageViewModel.h"
+#include "controls/ListViewModel.h"
+#include "controls/ProgressBar.h"
+#include "controls/StatusBar.h"
+#include "controls/ToolbarModel.h"
 #include "detect/DetectionState.h"
-#include "imaging/ImageViewModel.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BoxEditHistory.h"
@@ -35,7 +35,7 @@ class SettingsStore;
 
 struct Workbench {
     Workbench(Prompter& prompter, const Clock& clock, SettingsStore& store)
-        : prompter(prompter), clock(clock), store(store), log(clock, statusBar) {}
+        : prompter(prompter), clock(clock), store(store), log(clock, [this](const std::string& text) { statusBar.SetText(PanelKey::Message, text); }) {}
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 

@@ -1,6 +1,6 @@
 // Zoom In: n = min(round(z + z/4), 6500), and z + 1 when the quarter rounds away (n = z) below
 // the limit. Zoom Out: max(round(z - z/5), 2).
-#include "app/ZoomSteps.h"
+#include "controls/ZoomSteps.h"
 
 #include <algorithm>
 

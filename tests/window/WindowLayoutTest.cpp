@@ -1,7 +1,7 @@
 // The main window's layout rules in twips, and placements left out when they would be negative.
 #include <gtest/gtest.h>
 
-#include "app/WindowLayout.h"
+#include "window/WindowLayout.h"
 
 using namespace tallyfox;
 

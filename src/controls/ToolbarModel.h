@@ -4,15 +4,13 @@
 // of the toolbar as a whole. The window renders it as a tool bar and hands clicked keys to the
 // dispatcher; the program's procedures switch buttons through the operations below, and tests read
 // the states back. The main window's two toolbars, MainToolbar and CfgToolbar, are built by
-// SetupToolbars and switched in groups by the button-state operations at the end of this header.
+// SetupToolbars and switched in groups by the button-state operations of window/ButtonStates.h.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tallyfox {
-
-struct Workbench;
 
 enum class ButtonStyle { Push, Toggle, Separator };
 
@@ -68,21 +66,5 @@ private:
     bool enabled_ = true;
     std::function<void(const std::string&)> onChanged_;
 };
-
-// Builds MainToolbar and CfgToolbar with their buttons in order, hides "Okay", "AcceptForm" and
-// "RejectForm", then DisableProfileCommands, DisableEditTools and EnableRunCommands.
-void SetupToolbars(Workbench& bench);
-
-// CfgToolbar "Select", "Add", "Delete".
-void EnableEditTools(Workbench& bench);
-void DisableEditTools(Workbench& bench);
-// MainToolbar "Save", "Delete" and then the view commands.
-void EnableProfileCommands(Workbench& bench);
-void DisableProfileCommands(Workbench& bench);
-// MainToolbar "ZoomToOrig", "ZoomIn", "ZoomOut", "FitWidth", "FitPage".
-void EnableViewCommands(Workbench& bench);
-void DisableViewCommands(Workbench& bench);
-// MainToolbar "Process", "Stop".
-void EnableRunCommands(Workbench& bench);
 
 }  // namespace tallyfox

@@ -1,6 +1,6 @@
 // The image view's model: coordinates, zoom and scrolling, groups and rectangles, the pointer
 // gestures, and the events they raise, read back from the model and from a recorded event log.
-#include "imaging/ImageViewModel.h"
+#include "controls/ImageViewModel.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

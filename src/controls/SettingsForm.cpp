@@ -2,7 +2,7 @@
 // (nothing numeric, or beyond 16 bits) leaves the form showing the value in use. The bars' ranges
 // are derived from the values each time they are asked for, so the coupling of smallest and largest
 // size never drifts from the values themselves.
-#include "app/SettingsForm.h"
+#include "controls/SettingsForm.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ListViewModel.h"
+#include "controls/ListViewModel.h"
 
 using namespace tallyfox;
 

@@ -1,0 +1,93 @@
+// The keyed button sets of the two toolbars and the operations that switch groups of their buttons.
+// Every state change notifies the renderer with the button's key; the group operations end with a
+// repaint, as a toolbar is painted again after its buttons change.
+#include "controls/ToolbarModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/ControlKeys.h"
+
+namespace tallyfox {
+
+void ToolbarModel::Clear() {
+    buttons_.clear();
+    Changed({});
+}
+
+void ToolbarModel::Add(std::string key, std::string toolTip, ButtonStyle style) {
+    buttons_.push_back({std::move(key), std::move(toolTip), style});
+    Changed({});
+}
+
+void ToolbarModel::AddSeparator() {
+    buttons_.push_back({{}, {}, ButtonStyle::Separator});
+    Changed({});
+}
+
+const ToolbarButton* ToolbarModel::Find(std::string_view key) const {
+    if (key.empty()) return nullptr;
+    const auto it = std::find_if(buttons_.begin(), buttons_.end(), [&](const ToolbarButton& b) {
+        return b.Style != ButtonStyle::Separator && b.Key == key;
+    });
+    return it == buttons_.end() ? nullptr : &*it;
+}
+
+ToolbarButton* ToolbarModel::FindMutable(std::string_view key) {
+    return const_cast<ToolbarButton*>(std::as_const(*this).Find(key));
+}
+
+bool ToolbarModel::Enabled(std::string_view key) const {
+    const ToolbarButton* b = Find(key);
+    return b && b->Enabled;
+}
+
+bool ToolbarModel::Visible(std::string_view key) const {
+    const ToolbarButton* b = Find(key);
+    return b && b->Visible;
+}
+
+bool ToolbarModel::Pressed(std::string_view key) const {
+    const ToolbarButton* b = Find(key);
+    return b && b->Pressed;
+}
+
+void ToolbarModel::SetEnabled(std::string_view key, bool enabled) {
+    if (ToolbarButton* b = FindMutable(key); b && b->Enabled != enabled) {
+        b->Enabled = enabled;
+        Changed(b->Key);
+    }
+}
+
+void ToolbarModel::SetVisible(std::string_view key, bool visible) {
+    if (ToolbarButton* b = FindMutable(key); b && b->Visible != visible) {
+        b->Visible = visible;
+        Changed(b->Key);
+    }
+}
+
+void ToolbarModel::SetPressed(std::string_view key, bool pressed) {
+    if (ToolbarButton* b = FindMutable(key); b && b->Style == ButtonStyle::Toggle && b->Pressed != pressed) {
+        b->Pressed = pressed;
+        Changed(b->Key);
+    }
+}
+
+void ToolbarModel::SetToolbarEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Changed({});
+}
+
+bool ToolbarModel::Clickable(std::string_view key) const {
+    const ToolbarButton* b = Find(key);
+    return enabled_ && b && b->Enabled && b->Visible;
+}
+
+void ToolbarModel::Repaint() { Changed({}); }
+
+void ToolbarModel::Changed(const std::string& key) {
+    if (onChanged_) onChanged_(key);
+}
+
+}  // namespace tallyfox
