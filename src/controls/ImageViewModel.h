@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "imaging/ImageHandle.h"
+#include "imaging/ImageRect.h"
 
 namespace tallyfox {
 
@@ -24,17 +25,6 @@ struct ViewPoint {
     double x = 0;
     double y = 0;
     friend bool operator==(const ViewPoint&, const ViewPoint&) = default;
-};
-
-// A rectangle with a non-negative width and height.
-struct ImageRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    double Right() const { return left + width; }
-    double Bottom() const { return top + height; }
-    friend bool operator==(const ImageRect&, const ImageRect&) = default;
 };
 
 // Zoom and scroll: everything needed to go between view and image coordinates.

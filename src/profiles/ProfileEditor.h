@@ -12,12 +12,13 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/ImageViewModel.h"
+#include "imaging/ImageRect.h"
 #include "profiles/Profile.h"
 
 namespace tallyfox {
 
 struct Workbench;
+struct MarkReport;
 
 // A rectangle of the view in image pixels as EditRect: each edge rounded half to even into 16 bits
 // (Failure "Overflow" past it).
