@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "FuzzBench.h"
-#include "profiles/ProfileStore.h"
+#include "window/ProfileProcedures.h"
 #include "recognition/Process.h"
 
 using namespace tallyfox;

@@ -11,7 +11,7 @@
 #include "app/Paths.h"
 #include "cli/Cli.h"
 #include "controls/ToolbarModel.h"
-#include "profiles/ProfileStore.h"
+#include "window/ProfileProcedures.h"
 #include "review/MarkToggle.h"
 #include "review/MoveReviewedForm.h"
 #include "review/ReviewForm.h"

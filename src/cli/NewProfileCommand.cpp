@@ -9,9 +9,9 @@
 
 #include "app/Paths.h"
 #include "cli/BatchWorkbench.h"
-#include "profiles/BlankStack.h"
-#include "profiles/ProfileStore.h"
 #include "recognition/ResultFile.h"
+#include "window/BlankStackProcedures.h"
+#include "window/ProfileProcedures.h"
 
 namespace tallyfox {
 

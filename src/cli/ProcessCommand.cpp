@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli/BatchWorkbench.h"
-#include "profiles/ProfileStore.h"
+#include "window/ProfileProcedures.h"
 #include "recognition/Process.h"
 
 namespace tallyfox {

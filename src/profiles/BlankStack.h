@@ -1,28 +1,27 @@
 #pragma once
-// A blank form given as a scanner stack (a PDF file, or a TIF file of several pages) makes one
-// profile per page. Its pages are split into ProfileImages as "<stack>-p001.tif", ... (StackPages.h),
-// where they stay as the profiles' images, and NewProfile runs on each in page order; the last
-// one is left open. A one-page stack makes the profile of the chosen name; several pages make
-// "<name>-p001", "<name>-p002", ... beside it. Nothing is overwritten that the operator did not
-// choose: a page image already in ProfileImages, or a profile file of one of the numbered names,
-// refuses the stack before anything is written ("NewProfile", the label as title).
-#include <cstdint>
+// The pages of a blank form given as a scanner stack (a PDF file, or a TIF file of several pages):
+// one profile per page, "<name>-p001", "<name>-p002", ... beside the chosen one when there are
+// several, each with its page image "<stack>-p001.tif", ... in ProfileImages (StackPages.h). The
+// window's New command makes the profiles (window/BlankStackProcedures.h).
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "imaging/StackPages.h"
+
 namespace tallyfox {
 
-struct Workbench;
+// The profile file of page `page` of `pages`: the chosen one for a single page, else numbered
+// "<stem>-p001<extension>", ... beside it.
+std::filesystem::path StackProfileFile(const std::filesystem::path& chosen, int page, int pages);
 
-struct CreatedProfile {
-    std::string Name;
-    int16_t BoxCount = 0;
-};
-
-// Creates the profiles of the blank form CurrentImagePath for OpenProfile.FilePath and ProfileName
-// as the New command has set them: through the stack's pages for a stack, else by NewProfile.
-// Returns the profiles made, in page order (those made before a failure included); empty when the
-// blank was refused or no profile could be made. `isStack`, when given, tells whether it was a stack.
-std::vector<CreatedProfile> NewProfileFromBlank(Workbench& bench, bool* isStack = nullptr);
+// Splits the stack `blank` of kind `kind` into page images in `profileImages` (through
+// `temp`/split) and returns their file names in page order. Refuses (Failure) before anything is
+// written when the stack has several pages and the profile file of one of the numbered names
+// exists, or when a page image is already in ProfileImages: nothing is overwritten.
+std::vector<std::string> SplitBlankStack(const std::filesystem::path& blank, StackKind kind,
+                                         const std::filesystem::path& chosen,
+                                         const std::filesystem::path& profileImages,
+                                         const std::filesystem::path& temp);
 
 }  // namespace tallyfox

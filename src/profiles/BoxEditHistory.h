@@ -3,8 +3,9 @@
 // the latest edit (the boxes' slots and the list's keys and texts); after every action of the user
 // that may have edited boxes (drawing, moving, resizing, deleting, renaming) the editor notes the
 // table, and a table that differs from the kept one pushes the kept one onto the undo stack.
-// Undo and Redo put a kept table back into the slots, the list and the view. The history starts
-// anew whenever a profile is filled into the table, saved or closed: what is saved stays saved.
+// Undo and Redo put a kept table back into the slots, the list and the view
+// (window/BoxEditProcedures.h). The history starts anew whenever a profile is filled into the
+// table, saved or closed: what is saved stays saved.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace tallyfox {
 
-struct Workbench;
+// Both slots unused, or both in use with the same L, T, R and B (names do not count).
+bool SameBoxPlace(const OmrBox& a, const OmrBox& b);
 
 // The box table at one moment.
 struct BoxTableState {
@@ -69,20 +71,5 @@ private:
     std::vector<BoxTableState> undo_;
     std::vector<BoxTableState> redo_;
 };
-
-BoxTableState CaptureBoxTable(const Workbench& bench);
-
-// Starts the history at the open profile's box table (after filling it, and after a save).
-void ResetBoxEdits(Workbench& bench);
-// Records the box table after an action of the user that may have edited boxes.
-void NoteBoxEdits(Workbench& bench);
-// True while boxes may be undone or redone: a profile is open in the editor, not during review or a
-// batch run.
-bool BoxEditsAllowed(const Workbench& bench);
-// Ctrl+Z and Ctrl+Y: put the box table back as it was before the latest edit, or again after it.
-// The box that changed becomes the current one and is scrolled into view; the profile counts as
-// modified. False when there was nothing to do.
-bool UndoBoxEdit(Workbench& bench);
-bool RedoBoxEdit(Workbench& bench);
 
 }  // namespace tallyfox

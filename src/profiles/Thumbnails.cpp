@@ -1,12 +1,11 @@
-// The thumbnail file and the strip. Each profile's page is prepared in Temp: a TIFF image is copied,
+// The thumbnail file. Each profile's page is prepared in Temp: a TIFF image is copied,
 // cut to its first page and decoded; a JPG or PNG is decoded and reduced at level 128; either way
 // the bitmap is brought to the one-bit rule and saved with Group 4 compression. An image that is
 // missing, cannot be decoded, or is of another kind gets the placeholder page instead. Page 1 is a
-// byte copy of the first prepared page, every further page is appended through ImgAdmin1; the file
+// byte copy of the first prepared page, every further page is appended through the inspector; the file
 // is assembled under a temporary name of its own in Profiles, synced, and renamed over the old one.
 #include "profiles/Thumbnails.h"
 
-#include <algorithm>
 #include <system_error>
 
 #include "app/Failure.h"
@@ -18,64 +17,8 @@
 #include "profiles/PlaceholderPage.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileStore.h"
-#include "window/ButtonStates.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
-
-void ThumbnailStripModel::SetImage(std::filesystem::path file, int count) {
-    image_ = std::move(file);
-    count_ = count;
-    selected_ = 0;
-    Changed();
-}
-
-void ThumbnailStripModel::Clear() {
-    image_.clear();
-    count_ = 0;
-    names_.clear();
-    selected_ = 0;
-    Changed();
-}
-
-void ThumbnailStripModel::SetCaptionPattern(std::string pattern) {
-    captionPattern_ = std::move(pattern);
-    Changed();
-}
-
-void ThumbnailStripModel::SetNames(std::vector<std::string> names) {
-    names_ = std::move(names);
-    Changed();
-}
-
-std::string ThumbnailStripModel::Caption(int n) const {
-    if (n >= 1 && n <= static_cast<int>(names_.size()) && !names_[n - 1].empty()) return names_[n - 1];
-    std::string caption;
-    for (char c : captionPattern_) {
-        if (c == '#')
-            caption += std::to_string(n);
-        else if (c == '*')
-            caption += std::to_string(count_);
-        else
-            caption += c;
-    }
-    return caption;
-}
-
-void ThumbnailStripModel::ClearSelection() {
-    selected_ = 0;
-    Changed();
-}
-
-void ThumbnailStripModel::Select(int n) {
-    selected_ = n >= 1 && n <= count_ ? n : 0;
-    Changed();
-}
-
-void ThumbnailStripModel::SetToolTip(std::string toolTip) {
-    toolTip_ = std::move(toolTip);
-    Changed();
-}
 
 namespace {
 
@@ -107,11 +50,12 @@ ImageHandle DecodeFirstPage(const std::filesystem::path& image, const std::files
 }
 
 // Writes the page of one profile as Temp's "thumbnail.tif" and returns that path.
-std::filesystem::path PreparePage(Workbench& bench, const Profile& entry) {
-    const ProfileDocument document = ReadProfileFile(ProfileFilePath(bench, entry.Name));
+std::filesystem::path PreparePage(const std::filesystem::path& profilesFolder, const std::filesystem::path& temp,
+                                  const Profile& entry) {
+    const ProfileDocument document = ReadProfileFile(ProfileFileIn(profilesFolder, entry.Name));
     const std::filesystem::path image = PathFromUtf8(document.RootAttribute("Image"));
-    const std::filesystem::path page = bench.folders.Temp / "thumbnail.tif";
-    ImageHandle bitmap = DecodeFirstPage(image, bench.folders.Temp);
+    const std::filesystem::path page = temp / "thumbnail.tif";
+    ImageHandle bitmap = DecodeFirstPage(image, temp);
     if (!bitmap) bitmap = PlaceholderPage(entry.Name);
     SaveGroup4Tiff(bitmap, page);
     return page;
@@ -119,19 +63,16 @@ std::filesystem::path PreparePage(Workbench& bench, const Profile& entry) {
 
 }  // namespace
 
-void RefreshThumbnails(Workbench& bench) {
-    LoadProfiles(bench);
-    ThumbnailStripModel& strip = bench.ImgThumbnail1;
-    if (bench.Profiles.empty()) return;
-
-    const std::filesystem::path file = bench.folders.Profiles / kThumbnailFileName;
+int WriteThumbnailFile(const std::vector<Profile>& profiles, const std::filesystem::path& profilesFolder,
+                       const std::filesystem::path& temp, TiffInspector& admin) {
+    if (profiles.empty()) return 0;
+    const std::filesystem::path file = profilesFolder / kThumbnailFileName;
     const std::filesystem::path building = UniqueTemporaryBeside(file);
     try {
-        const std::filesystem::path first = PreparePage(bench, bench.Profiles[0]);
+        const std::filesystem::path first = PreparePage(profilesFolder, temp, profiles[0]);
         std::filesystem::copy_file(first, building, std::filesystem::copy_options::overwrite_existing);
-        bench.ImgAdmin1.SetImage(building);
-        for (std::size_t i = 1; i < bench.Profiles.size(); ++i)
-            bench.ImgAdmin1.AppendPages(PreparePage(bench, bench.Profiles[i]), 1, 1);
+        admin.SetImage(building);
+        for (std::size_t i = 1; i < profiles.size(); ++i) admin.AppendPages(PreparePage(profilesFolder, temp, profiles[i]), 1, 1);
         SyncFile(building);
         std::filesystem::rename(building, file);
         SyncFolderOf(file);
@@ -144,42 +85,8 @@ void RefreshThumbnails(Workbench& bench) {
         std::filesystem::remove(building, ignored);
         throw;
     }
-    bench.ImgAdmin1.SetImage(file);
-    strip.SetImage(file, bench.ImgAdmin1.PageCount());
-    strip.SetCaptionPattern("Profile # of *");
-    std::vector<std::string> names;
-    for (const Profile& profile : bench.Profiles) names.push_back(profile.Name);
-    strip.SetNames(std::move(names));
-}
-
-void ThumbnailClick(Workbench& bench, int n) {
-    if (n < 1 || n > static_cast<int>(bench.Profiles.size())) return;
-    // Saving the open profile rebuilds the list, which may then hold it in front of the clicked one
-    // (a profile made since the list was built): the clicked profile is found again by its name.
-    const std::string name = bench.Profiles[n - 1].Name;
-    if (!ConfirmLeavingProfile(bench)) return;
-    const auto listed = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
-                                     [&](const Profile& p) { return p.Name == name; });
-    if (listed == bench.Profiles.end()) return;
-    const Profile entry = *listed;
-    n = static_cast<int>(listed - bench.Profiles.begin()) + 1;
-    bench.OpenProfile.CurrentNumber = static_cast<int16_t>(n);
-    bench.ImgThumbnail1.ClearSelection();
-    bench.ImgThumbnail1.Select(n);
-    bench.OpenProfile.FilePath = ProfileFilePath(bench, entry.Name);
-    if (!LoadProfile(bench)) {
-        bench.ImgThumbnail1.ClearSelection();  // nothing is open
-        return;
-    }
-    bench.chkActive.SetEnabled(true);
-    bench.chkActive.SetChecked(entry.Active);
-    bench.CfgToolbar.SetToolbarEnabled(true);
-    EnableEditTools(bench);
-}
-
-void ThumbnailHover(Workbench& bench, int n) {
-    const bool listed = n >= 1 && n <= static_cast<int>(bench.Profiles.size());
-    bench.ImgThumbnail1.SetToolTip(listed ? bench.Profiles[n - 1].Name : std::string());
+    admin.SetImage(file);
+    return admin.PageCount();
 }
 
 }  // namespace tallyfox

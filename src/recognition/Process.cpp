@@ -21,7 +21,6 @@
 #include "controls/ControlKeys.h"
 #include "controls/ToolbarModel.h"
 #include "imaging/ReadImageFile.h"
-#include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
 #include "recognition/PageJobs.h"
@@ -30,6 +29,7 @@
 #include "recognition/StackSplit.h"
 #include "review/SaveReview.h"
 #include "window/ButtonStates.h"
+#include "window/ProfileProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

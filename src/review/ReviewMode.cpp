@@ -3,10 +3,10 @@
 #include "review/ReviewMode.h"
 
 #include "controls/ControlKeys.h"
-#include "profiles/ProfileStore.h"
 #include "review/ReviewList.h"
 #include "review/SaveReview.h"
 #include "window/ButtonStates.h"
+#include "window/ProfileProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -13,11 +13,11 @@
 #include <cmath>
 
 #include "controls/ControlKeys.h"
-#include "profiles/BoxEditHistory.h"
-#include "profiles/ProfileEditor.h"
 #include "ui/DeleteKey.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "window/BoxEditProcedures.h"
+#include "window/EditorProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

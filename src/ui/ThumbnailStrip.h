@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "profiles/Thumbnails.h"
+#include "controls/ThumbnailStripModel.h"
 
 namespace tallyfox {
 

@@ -12,9 +12,6 @@
 #include "controls/ControlKeys.h"
 #include "controls/ZoomSteps.h"
 #include "profiles/NewProfile.h"
-#include "profiles/ProfileEditor.h"
-#include "profiles/ProfileStore.h"
-#include "profiles/Thumbnails.h"
 #include "recognition/Process.h"
 #include "review/MarkToggle.h"
 #include "review/MoveReviewedForm.h"
@@ -22,6 +19,9 @@
 #include "review/ReviewForm.h"
 #include "review/ReviewList.h"
 #include "review/ReviewMode.h"
+#include "window/EditorProcedures.h"
+#include "window/ProfileProcedures.h"
+#include "window/ThumbnailProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

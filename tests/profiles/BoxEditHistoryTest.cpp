@@ -6,8 +6,9 @@
 #include "controls/ControlKeys.h"
 #include "profiles/BoxEditHistory.h"
 #include "profiles/OpenProfileFixture.h"
-#include "profiles/ProfileStore.h"
+#include "window/BoxEditProcedures.h"
 #include "window/ButtonStates.h"
+#include "window/ProfileProcedures.h"
 
 using namespace tallyfox;
 

@@ -12,10 +12,10 @@
 #include "detect/GetBoxes.h"
 #include "imaging/StackOrigin.h"
 #include "profiles/NewProfile.h"
-#include "profiles/ProfileStore.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
 #include "support/StackFiles.h"
+#include "window/ProfileProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "profiles/BoxListText.h"
-#include "profiles/BoxTable.h"
-#include "profiles/ProfileEditor.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
+#include "window/BoxTableProcedures.h"
 #include "window/ButtonStates.h"
+#include "window/EditorProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox::test {

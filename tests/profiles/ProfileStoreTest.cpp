@@ -11,6 +11,8 @@
 #include "profiles/Thumbnails.h"
 #include "support/FileModes.h"
 #include "window/ButtonStates.h"
+#include "window/ProfileProcedures.h"
+#include "window/ThumbnailProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -10,8 +10,9 @@
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/PlaceholderPage.h"
-#include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
+#include "window/ProfileProcedures.h"
+#include "window/ThumbnailProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -13,7 +13,6 @@
 #include "app/Paths.h"
 #include "controls/ControlKeys.h"
 #include "controls/ToolbarModel.h"
-#include "profiles/ProfileEditor.h"
 #include "review/MarkToggle.h"
 #include "review/MoveReviewedForm.h"
 #include "review/ProfileSelect.h"
@@ -27,6 +26,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "window/ButtonStates.h"
+#include "window/EditorProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox::test {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "controls/ControlKeys.h"
-#include "profiles/ProfileEditor.h"
+#include "window/EditorProcedures.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
 #include "support/MemoryStore.h"

@@ -2,7 +2,7 @@
 // The box table: the boxes of the open profile as the items of lvwSettings (key "OMR" + ID, text
 // the box's name or "Un-named-" + ID), as the slots of OpenProfile.Boxes, and as one rectangle per
 // box in its own annotation group of the image view. FillBoxTable builds all three from the open
-// profile's document; an item click selects the box on the image; a finished label edit renames the
+// profile's document (read by profiles/ProfileStore.h's ReadProfileBoxes); an item click selects the box on the image; a finished label edit renames the
 // current box. Box names are unique within a profile, letter case ignored.
 #include <string>
 

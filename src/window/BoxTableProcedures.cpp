@@ -1,17 +1,16 @@
-// The box table. FillBoxTable reads the open profile's OMRs element box by box: one list item, one
+// The box table. FillBoxTable takes the open profile's boxes in document order: one list item, one
 // slot of Boxes and one annotation group each, with the progress bar counting the boxes and the list
 // repainted after every 50 items. Item clicks and label edits come from the list view's events.
-#include "profiles/BoxTable.h"
-
-#include <pugixml.hpp>
+#include "window/BoxTableProcedures.h"
 
 #include <string>
+#include <vector>
 
 #include "app/Numbers.h"
 #include "app/Prompter.h"
 #include "app/Version.h"
-#include "profiles/BoxEditHistory.h"
-#include "profiles/ProfileXml.h"
+#include "profiles/ProfileStore.h"
+#include "window/BoxEditProcedures.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
@@ -42,8 +41,7 @@ void FillBoxTable(Workbench& bench) {
     ImageViewModel& view = bench.ImgEdit1;
     ListViewModel& list = bench.lvwSettings;
 
-    const pugi::xml_node root = profile.Document.Xml().first_child();
-    const pugi::xml_node omrs = BoxListElement(root, "The profile");
+    const std::vector<ProfileBox> boxes = ReadProfileBoxes(profile.Document);
 
     view.SetTool(ImageViewModel::kBoxStyle);
     list.Clear();
@@ -54,11 +52,9 @@ void FillBoxTable(Workbench& bench) {
     const double z = view.Zoom() / 100.0;
     const ViewTransform transform = view.Transform();
     int n = 0;
-    for (const pugi::xml_node& element : BoxElements(omrs)) {
-        const std::string what = BoxWhat(static_cast<std::size_t>(n) + 1);
-        const std::string id = std::to_string(ReadNumberAttribute(element, "ID", what));
-        OmrBox box;
-        ReadBoxAttributes(element, what, box);
+    for (const ProfileBox& listed : boxes) {
+        const std::string id = std::to_string(listed.Id);
+        OmrBox box = listed.Box;
         box.L = RoundToInt16(box.L * z);
         box.T = RoundToInt16(box.T * z);
         box.R = RoundToInt16(box.R * z);
