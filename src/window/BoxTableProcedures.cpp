@@ -78,11 +78,11 @@ void FillBoxTable(Workbench& bench) {
     ResetBoxEdits(bench);  // edits of the table just filled are what Undo takes back
 }
 
-void BoxTableItemClick(Workbench& bench, int index) {
-    if (index < 0 || index >= bench.lvwSettings.Count()) return;
-    const std::string group = GroupOfKey(bench.lvwSettings.Item(index).Key);
-    bench.ImgEdit1.SelectGroup(group);
-    bench.ImgEdit1.ScrollToGroup(group);
+void BoxTableItemClick(WindowControls& controls, int index) {
+    if (index < 0 || index >= controls.lvwSettings.Count()) return;
+    const std::string group = GroupOfKey(controls.lvwSettings.Item(index).Key);
+    controls.ImgEdit1.SelectGroup(group);
+    controls.ImgEdit1.ScrollToGroup(group);
 }
 
 void BoxTableAfterLabelEdit(Workbench& bench, int index, const std::string& newText) {

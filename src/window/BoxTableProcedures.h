@@ -8,6 +8,7 @@
 
 namespace tallyfox {
 
+struct WindowControls;
 struct Workbench;
 class ListViewModel;
 
@@ -23,7 +24,7 @@ void FillBoxTable(Workbench& bench);
 // An item of lvwSettings was clicked: selects the annotation group named by the item's key without
 // "OMR" (the view then reports the mark, which makes it the current box) and scrolls the image to
 // it when it is out of sight.
-void BoxTableItemClick(Workbench& bench, int index);
+void BoxTableItemClick(WindowControls& controls, int index);
 
 // The label of item `index` was edited: the new text becomes the name of that item's box (the
 // current box once the item was clicked), and the profile counts as modified. A blank name, or one

@@ -21,8 +21,8 @@ constexpr std::initializer_list<const char*> kViewCommands = {ButtonKey::ZoomToO
 
 }  // namespace
 
-void SetupToolbars(Workbench& bench) {
-    ToolbarModel& main = bench.MainToolbar;
+void SetupToolbars(Toolbars& bars) {
+    ToolbarModel& main = bars.MainToolbar;
     main.Clear();
     main.Add(ButtonKey::New, "Create New Profile");
     main.Add(ButtonKey::Save, "Save Current Profile");
@@ -42,33 +42,33 @@ void SetupToolbars(Workbench& bench) {
     main.Add(ButtonKey::AcceptForm, "Accept Form (Move to Final Folder)");
     main.Add(ButtonKey::RejectForm, "Reject Form (Move to Reject Folder)");
 
-    ToolbarModel& cfg = bench.CfgToolbar;
+    ToolbarModel& cfg = bars.CfgToolbar;
     cfg.Clear();
     cfg.Add(ButtonKey::Select, "Select/Move/Modify OMR CheckBox");
     cfg.Add(ButtonKey::Add, "Create New OMR CheckBox");
     cfg.Add(ButtonKey::Delete, "Delete OMR CheckBox");
 
     for (const char* key : ButtonKey::FormButtons) main.SetVisible(key, false);
-    DisableProfileCommands(bench);
-    DisableEditTools(bench);
-    EnableRunCommands(bench);
+    DisableProfileCommands(bars);
+    DisableEditTools(bars);
+    EnableRunCommands(bars);
 }
 
-void EnableEditTools(Workbench& bench) { SetGroup(bench.CfgToolbar, kEditTools, true); }
-void DisableEditTools(Workbench& bench) { SetGroup(bench.CfgToolbar, kEditTools, false); }
+void EnableEditTools(Toolbars& bars) { SetGroup(bars.CfgToolbar, kEditTools, true); }
+void DisableEditTools(Toolbars& bars) { SetGroup(bars.CfgToolbar, kEditTools, false); }
 
-void EnableProfileCommands(Workbench& bench) {
-    SetGroup(bench.MainToolbar, {ButtonKey::Save, ButtonKey::Delete}, true);
-    EnableViewCommands(bench);
+void EnableProfileCommands(Toolbars& bars) {
+    SetGroup(bars.MainToolbar, {ButtonKey::Save, ButtonKey::Delete}, true);
+    EnableViewCommands(bars);
 }
 
-void DisableProfileCommands(Workbench& bench) {
-    SetGroup(bench.MainToolbar, {ButtonKey::Save, ButtonKey::Delete}, false);
-    DisableViewCommands(bench);
+void DisableProfileCommands(Toolbars& bars) {
+    SetGroup(bars.MainToolbar, {ButtonKey::Save, ButtonKey::Delete}, false);
+    DisableViewCommands(bars);
 }
 
-void EnableViewCommands(Workbench& bench) { SetGroup(bench.MainToolbar, kViewCommands, true); }
-void DisableViewCommands(Workbench& bench) { SetGroup(bench.MainToolbar, kViewCommands, false); }
-void EnableRunCommands(Workbench& bench) { SetGroup(bench.MainToolbar, {ButtonKey::Process, ButtonKey::Stop}, true); }
+void EnableViewCommands(Toolbars& bars) { SetGroup(bars.MainToolbar, kViewCommands, true); }
+void DisableViewCommands(Toolbars& bars) { SetGroup(bars.MainToolbar, kViewCommands, false); }
+void EnableRunCommands(Toolbars& bars) { SetGroup(bars.MainToolbar, {ButtonKey::Process, ButtonKey::Stop}, true); }
 
 }  // namespace tallyfox

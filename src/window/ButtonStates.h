@@ -3,22 +3,22 @@
 // them: the toolbars' button sets and the groups that are enabled and disabled together.
 namespace tallyfox {
 
-struct Workbench;
+struct Toolbars;
 
 // Builds MainToolbar and CfgToolbar with their buttons in order, hides "Okay", "AcceptForm" and
 // "RejectForm", then DisableProfileCommands, DisableEditTools and EnableRunCommands.
-void SetupToolbars(Workbench& bench);
+void SetupToolbars(Toolbars& bars);
 
 // CfgToolbar "Select", "Add", "Delete".
-void EnableEditTools(Workbench& bench);
-void DisableEditTools(Workbench& bench);
+void EnableEditTools(Toolbars& bars);
+void DisableEditTools(Toolbars& bars);
 // MainToolbar "Save", "Delete" and then the view commands.
-void EnableProfileCommands(Workbench& bench);
-void DisableProfileCommands(Workbench& bench);
+void EnableProfileCommands(Toolbars& bars);
+void DisableProfileCommands(Toolbars& bars);
 // MainToolbar "ZoomToOrig", "ZoomIn", "ZoomOut", "FitWidth", "FitPage".
-void EnableViewCommands(Workbench& bench);
-void DisableViewCommands(Workbench& bench);
+void EnableViewCommands(Toolbars& bars);
+void DisableViewCommands(Toolbars& bars);
 // MainToolbar "Process", "Stop".
-void EnableRunCommands(Workbench& bench);
+void EnableRunCommands(Toolbars& bars);
 
 }  // namespace tallyfox

@@ -72,12 +72,12 @@ void ReportSharedBoxNames(Workbench& bench, const Profile& entry, const std::vec
 
 }  // namespace
 
-std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string& name) {
-    return ProfileFileIn(bench.folders.Profiles, name);
+std::filesystem::path ProfileFilePath(const Ground& ground, const std::string& name) {
+    return ProfileFileIn(ground.folders.Profiles, name);
 }
 
-bool ProfileIsOpen(const Workbench& bench) {
-    return bench.OpenProfile.Editable && !bench.OpenProfile.Document.Empty();
+bool ProfileIsOpen(const ProfileState& profiles) {
+    return profiles.OpenProfile.Editable && !profiles.OpenProfile.Document.Empty();
 }
 
 void CloseOpenProfile(Workbench& bench) {
@@ -248,12 +248,12 @@ bool ConfirmLeavingProfile(Workbench& bench) {
     }
 }
 
-void ActiveCheckChanged(Workbench& bench, bool checked) {
+void ActiveCheckChanged(ProfileState& profiles, bool checked) {
     if (!checked) return;  // the next list rebuild counts afresh
-    if (!ProfileIsOpen(bench)) return;
-    const int index = bench.OpenProfile.CurrentNumber - 1;
-    const bool listed = index >= 0 && index < static_cast<int>(bench.Profiles.size());
-    if (!listed || !bench.Profiles[index].Active) bench.ActiveCount = CheckedInt16(bench.ActiveCount + 1);
+    if (!ProfileIsOpen(profiles)) return;
+    const int index = profiles.OpenProfile.CurrentNumber - 1;
+    const bool listed = index >= 0 && index < static_cast<int>(profiles.Profiles.size());
+    if (!listed || !profiles.Profiles[index].Active) profiles.ActiveCount = CheckedInt16(profiles.ActiveCount + 1);
 }
 
 }  // namespace tallyfox

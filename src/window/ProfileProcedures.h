@@ -11,14 +11,16 @@
 
 namespace tallyfox {
 
+struct Ground;
+struct ProfileState;
 struct Workbench;
 
 // The Profiles folder's file for a list entry's name: "<Name>.tfp", or, where the folder spells the
 // extension differently (".Tfp", ".TFP"), the file that is there.
-std::filesystem::path ProfileFilePath(const Workbench& bench, const std::string& name);
+std::filesystem::path ProfileFilePath(const Ground& ground, const std::string& name);
 
 // True while a profile is open for editing (created or loaded, with its document).
-bool ProfileIsOpen(const Workbench& bench);
+bool ProfileIsOpen(const ProfileState& profiles);
 
 // Closes the open profile without asking: no document and no boxes, nothing current, Editable and
 // Modified false, the box list emptied, chkActive unchecked and disabled, and Save, Delete, the
@@ -54,6 +56,6 @@ bool ConfirmLeavingProfile(Workbench& bench);
 // The user checked or unchecked chkActive. Checking raises ActiveCount when the open profile's list
 // entry is inactive or it has none (a profile created since the list was built); unchecking leaves
 // the count alone until the next list rebuild counts afresh. With no profile open nothing changes.
-void ActiveCheckChanged(Workbench& bench, bool checked);
+void ActiveCheckChanged(ProfileState& profiles, bool checked);
 
 }  // namespace tallyfox

@@ -2,6 +2,18 @@
 // The run-time state of the main window, in one place: the working folders, the settings record,
 // the status bar, the logs and the flags of the modes. The window owns one Workbench and passes it
 // by reference to the procedures of every layer; the headless front end and the tests own one too.
+//
+// The state comes in parts, one per subsystem, and Workbench is all of them together: a procedure
+// that needs only one part takes that part (a Workbench converts to each of them), so its signature
+// tells what it reads and writes.
+//   Ground         the front end's prompter, clock and settings store, the settings, the working
+//                  folders and the activity log
+//   WindowControls the controls as the procedures see them (status bar, progress, toolbars, lists,
+//                  the image view, the thumbnail strip)
+//   PageState      the page being read, detected or made into a profile
+//   ProfileState   the profile list and the profile open for editing
+//   RunState       the batch run
+//   ReviewState    the form open for review and the list of processed forms
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +34,7 @@
 #include "controls/ThumbnailStripModel.h"
 #include "controls/ToolbarModel.h"
 #include "detect/DetectionState.h"
+#include "imaging/ImageRect.h"
 #include "imaging/PageBitmap.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BoxEditHistory.h"
@@ -33,11 +46,11 @@ namespace tallyfox {
 
 class SettingsStore;
 
-struct Workbench {
-    Workbench(Prompter& prompter, const Clock& clock, SettingsStore& store)
-        : prompter(prompter), clock(clock), store(store), log(clock, [this](const std::string& text) { statusBar.SetText(PanelKey::Message, text); }) {}
-    Workbench(const Workbench&) = delete;
-    Workbench& operator=(const Workbench&) = delete;
+struct Ground {
+    Ground(Prompter& prompter, const Clock& clock, SettingsStore& store, ActivityLog::StatusLine statusLine)
+        : prompter(prompter), clock(clock), store(store), log(clock, std::move(statusLine)) {}
+    Ground(const Ground&) = delete;
+    Ground& operator=(const Ground&) = delete;
 
     RunPrompter prompter;  // the front end's prompter; a batch run from the window holds its messages
     const Clock& clock;
@@ -45,56 +58,74 @@ struct Workbench {
 
     AppSettings settings;
     WorkFolders folders;
+    ActivityLog log;
+};
+
+// The two toolbars, which the button states set as the window's modes change.
+struct Toolbars {
+    ToolbarModel MainToolbar;
+    ToolbarModel CfgToolbar;
+};
+
+// The window's controls as the procedures see them (the window renders them).
+struct WindowControls : Toolbars {
     StatusBarModel statusBar;
     ProgressBarModel progress;
-    ActivityLog log;
+    ListViewModel lvwSettings;             // the box table
+    CheckBoxModel chkActive{"Profile Active", false};
+    ImageViewModel ImgEdit1;               // the image view
+    ThumbnailStripModel ImgThumbnail1;     // the profile thumbnails
 
+    // Review: the list of processed forms and the profile selector above it.
+    ListViewModel lvwReview;      // the processed forms
+    ComboBoxModel cboProfiles{"Current classification - Click to Reclassify", false, false};
+    bool lvwReviewVisible = false;     // the review pane (cboProfiles above lvwReview) is shown ...
+    bool ImgThumbnail1Visible = true;  // ... in place of the profile pane (chkActive above the strip)
+
+    // A window renders these controls; false for tallyfox-cli, batch workers and tests without one.
+    // Working copies that exist only for the image view are written only when it is set.
+    bool WindowShown = false;
+};
+
+struct PageState {
     PageBitmap page;
     DetectionState detection;  // the state of the latest box detection
     TiffInspector ImgAdmin1;  // edits the pages of the thumbnail file
     TiffInspector ImgAdmin2;  // inspects the image being read, detected or made into a profile
     std::string CurrentImagePath;
 
+    int16_t BoxSpanLimitX = 0;
+    int16_t BoxSpanLimitY = 0;
+    bool ImagingAvailable = false;
+};
+
+struct ProfileState {
     std::vector<Profile> Profiles;  // the profile list, in folder-listing order
     int16_t ActiveCount = 0;
     ::tallyfox::OpenProfile OpenProfile;
     BoxEditHistory BoxEdits;  // Undo and Redo of the open profile's box edits
+};
 
-    // The window's controls as the procedures see them (the window renders them).
-    ToolbarModel MainToolbar;
-    ToolbarModel CfgToolbar;
-    ListViewModel lvwSettings;             // the box table
-    CheckBoxModel chkActive{"Profile Active", false};
-    ImageViewModel ImgEdit1;               // the image view
-    ThumbnailStripModel ImgThumbnail1;     // the profile thumbnails
-
-    int16_t BoxSpanLimitX = 0;
-    int16_t BoxSpanLimitY = 0;
-    bool ImagingAvailable = false;
-
-    // The latest classification, one record per profile of the list; the open result document and
-    // its marks by box name (letter case ignored).
+struct RunState {
+    // The latest classification, one record per profile of the list.
     std::vector<::tallyfox::ProfileMatch> ProfileMatch;
-    ::tallyfox::ResultDocument ResultDocument;
-    ReviewMarkTable ReviewMarks;
     // Called once per file by the batch run to let the window handle pending events (a Stop click);
     // empty when there is no window.
     std::function<void()> ProcessEvents;
-    // A window renders these controls; false for tallyfox-cli, batch workers and tests without one.
-    // Working copies that exist only for the image view are written only when it is set.
-    bool WindowShown = false;
-
-    bool ReviewMode = false;
     bool RunInProgress = false;
     bool StopRequested = false;
+};
+
+struct ReviewState {
+    // The open result document and its marks by box name (letter case ignored).
+    ::tallyfox::ResultDocument ResultDocument;
+    ReviewMarkTable ReviewMarks;
+
+    bool ReviewMode = false;
     bool FormModified = false;
     std::string CurrentForm;
 
-    // Review: the list of processed forms, the profile selector above it, and the open form's state.
-    ListViewModel lvwReview;      // the processed forms
-    ComboBoxModel cboProfiles{"Current classification - Click to Reclassify", false, false};
-    bool lvwReviewVisible = false;     // the review pane (cboProfiles above lvwReview) is shown ...
-    bool ImgThumbnail1Visible = true;  // ... in place of the profile pane (chkActive above the strip)
+    // The open form's state.
     int32_t ReviewedCount = 0;    // listed forms marked reviewed
     int16_t CheckedCount = 0;     // boxes of the open form drawn checked
     int16_t CurrentProfileIndex = -1;  // the open form's profile in Profiles, -1 for none
@@ -116,6 +147,13 @@ struct Workbench {
     int ReviewSortColumn = -1;  // the column the list was last sorted by; -1: by doubt
     bool ReviewSortDescending = false;
     std::string NotReadImage;  // the image of the open page that was not read; empty otherwise
+};
+
+struct Workbench : Ground, WindowControls, PageState, ProfileState, RunState, ReviewState {
+    Workbench(Prompter& prompter, const Clock& clock, SettingsStore& store)
+        : Ground(prompter, clock, store, [this](const std::string& text) { statusBar.SetText(PanelKey::Message, text); }) {}
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
 };
 
 }  // namespace tallyfox
