@@ -18,7 +18,7 @@
 #include "BenchReport.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "support/FixedClock.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryStore.h"

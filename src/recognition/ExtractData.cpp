@@ -13,7 +13,7 @@
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/BlankForms.h"
 #include "recognition/ResultFile.h"

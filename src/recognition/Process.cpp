@@ -20,7 +20,7 @@
 #include "app/RunLock.h"
 #include "controls/ControlKeys.h"
 #include "controls/ToolbarModel.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
@@ -143,7 +143,6 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     std::vector<std::string> missingBlanks;
     setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks));
     for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
-    setup.clock = &bench.clock;
     setup.keepPages = bench.settings.DisplayDuringProcess;
     std::unique_ptr<PageJobPool> pool;
     // Jobs without their pages are small, so four per worker may wait ahead: a worker goes on past a

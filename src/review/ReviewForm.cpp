@@ -22,7 +22,7 @@
 #include "app/Version.h"
 #include "controls/ControlKeys.h"
 #include "imaging/ImageResolution.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
 #include "recognition/ResultFile.h"

@@ -12,7 +12,7 @@
 
 #include "BenchFixture.h"
 #include "app/Paths.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "recognition/ExtractData.h"
 #include "recognition/Process.h"
 #include "recognition/ResultFile.h"

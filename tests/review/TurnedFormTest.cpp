@@ -1,6 +1,6 @@
 // A page scanned upside down: the batch run reads it turned and says so, its scan stays as it
 // was, and review shows it the right way up with every box where it was measured.
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "recognition/Process.h"
 #include "recognition/ResultFile.h"
 #include "review/ReviewFixture.h"
