@@ -7,7 +7,7 @@
 
 #include "FuzzBench.h"
 #include "profiles/ProfileStore.h"
-#include "recognition/Process.h"
+#include "window/Process.h"
 
 using namespace tallyfox;
 

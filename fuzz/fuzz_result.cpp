@@ -12,13 +12,13 @@
 #include "cli/Cli.h"
 #include "controls/ToolbarModel.h"
 #include "profiles/ProfileStore.h"
-#include "review/MarkToggle.h"
-#include "review/MoveReviewedForm.h"
-#include "review/ReviewForm.h"
-#include "review/ReviewList.h"
-#include "review/ReviewMode.h"
-#include "review/SaveReview.h"
 #include "window/ButtonStates.h"
+#include "window/MarkToggle.h"
+#include "window/MoveReviewedForm.h"
+#include "window/ReviewForm.h"
+#include "window/ReviewList.h"
+#include "window/ReviewMode.h"
+#include "window/SaveReview.h"
 
 using namespace tallyfox;
 

@@ -6,7 +6,7 @@
 
 #include "cli/BatchWorkbench.h"
 #include "profiles/ProfileStore.h"
-#include "recognition/Process.h"
+#include "window/Process.h"
 
 namespace tallyfox {
 

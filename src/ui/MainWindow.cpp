@@ -29,8 +29,6 @@
 #include "profiles/ProfileEditor.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Thumbnails.h"
-#include "review/ReviewForm.h"
-#include "review/ReviewList.h"
 #include "ui/AboutDialog.h"
 #include "ui/ComboView.h"
 #include "ui/EditorActions.h"
@@ -45,6 +43,8 @@
 #include "ui/ToolbarView.h"
 #include "window/ButtonStates.h"
 #include "window/MainCommands.h"
+#include "window/ReviewForm.h"
+#include "window/ReviewList.h"
 #include "window/WindowLayout.h"
 #include "window/Workbench.h"
 

@@ -1,7 +1,7 @@
 // Confirming, accepting and rejecting the open form. Every check is made before the first file
 // moves; the image moves first, then the result file, and a failure of the second move puts the
 // image back where it was.
-#include "review/MoveReviewedForm.h"
+#include "window/MoveReviewedForm.h"
 
 #include <system_error>
 
@@ -9,9 +9,9 @@
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "controls/ControlKeys.h"
-#include "review/ReviewForm.h"
-#include "review/ReviewList.h"
-#include "review/SaveReview.h"
+#include "window/ReviewForm.h"
+#include "window/ReviewList.h"
+#include "window/SaveReview.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -4,7 +4,7 @@
 // box looked up in the result (missing: offer to read the form again), drawn and listed, and only
 // then the review buttons enabled. A result file that cannot be read, or that names anything but a
 // plain file name as its image, ends the opening with "Review: " and the reason.
-#include "review/ReviewForm.h"
+#include "window/ReviewForm.h"
 
 #include <FreeImage.h>
 #include <pugixml.hpp>
@@ -22,14 +22,15 @@
 #include "app/Version.h"
 #include "controls/ControlKeys.h"
 #include "imaging/ImageResolution.h"
-#include "window/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
 #include "recognition/ResultFile.h"
-#include "review/ReviewList.h"
-#include "review/ReviewMode.h"
-#include "review/SaveReview.h"
 #include "window/ButtonStates.h"
+#include "window/ReadImageFile.h"
+#include "window/RecognitionProcedures.h"
+#include "window/ReviewList.h"
+#include "window/ReviewMode.h"
+#include "window/SaveReview.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -2,7 +2,7 @@
 // in file-name order; each is parsed, its image looked up beside it, and the parsed document
 // released before the next one. A file that cannot be read as a result is logged, counted in the
 // warning and left out; the listing goes on. Pages without a result file follow the forms.
-#include "review/ReviewList.h"
+#include "window/ReviewList.h"
 
 #include <pugixml.hpp>
 

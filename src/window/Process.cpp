@@ -5,7 +5,7 @@
 // out are never offered again; a file taken away by someone else before its turn is passed over.
 // With several jobs, a pool of that many worker threads reads and analyses the files ahead of the
 // current one and builds their result texts; this thread consumes them strictly in listing order.
-#include "recognition/Process.h"
+#include "window/Process.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +20,6 @@
 #include "app/RunLock.h"
 #include "controls/ControlKeys.h"
 #include "controls/ToolbarModel.h"
-#include "window/ReadImageFile.h"
 #include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
@@ -28,8 +27,11 @@
 #include "recognition/ProcessOutIndex.h"
 #include "recognition/ResultFile.h"
 #include "recognition/StackSplit.h"
-#include "review/SaveReview.h"
 #include "window/ButtonStates.h"
+#include "window/ReadImageFile.h"
+#include "window/RecognitionProcedures.h"
+#include "window/SaveReview.h"
+#include "window/SplitStacks.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
