@@ -25,6 +25,7 @@
 #include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
 #include "recognition/ResultFile.h"
+#include "review/ReviewBoxes.h"
 #include "window/ButtonStates.h"
 #include "window/ReadImageFile.h"
 #include "window/RecognitionProcedures.h"
@@ -325,23 +326,6 @@ bool SearchOffsets(Workbench& bench, int16_t index) {
 }
 
 }  // namespace
-
-BoxShift ParseShift(const std::string& text) {
-    const auto comma = text.find(',');
-    BoxShift shift;
-    shift.Dx = RoundToInt16(ReadLeadingNumber(text.substr(0, comma)));
-    if (comma != std::string::npos) shift.Dy = RoundToInt16(ReadLeadingNumber(text.substr(comma + 1)));
-    return shift;
-}
-
-ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, int pageHeight) {
-    const double H = pageHeight, sx = scale.sx, sy = scale.sy;
-    const int yT = RoundToInt16(H - box.T * sy + shift.Dy);
-    const int xL = RoundToInt16(box.L * sx + shift.Dx);
-    const int yB = RoundToInt16(H - box.B * sy + shift.Dy);
-    const int xR = RoundToInt16(box.R * sx + shift.Dx);
-    return NormalizedRect(xL, pageHeight - yB, xR - xL, std::abs(yB - yT));
-}
 
 void DrawReviewBox(Workbench& bench, int k, bool checked) {
     if (k < 0 || static_cast<size_t>(k) >= bench.ReviewBoxRects.size()) return;
