@@ -18,12 +18,12 @@
 #include "BenchReport.h"
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
-#include "imaging/ReadImageFile.h"
 #include "support/FixedClock.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/ReadImageFile.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -14,12 +14,12 @@
 #include "app/WorkFolders.h"
 #include "imaging/FreeImageLibrary.h"
 #include "imaging/StackPages.h"
-#include "recognition/Process.h"
 #include "support/FilledForms.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StackFiles.h"
+#include "window/Process.h"
 #include "window/Workbench.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "detect/GetBoxes.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 #include "profiles/BlankFormPreparation.h"
 
 using namespace tallyfox;

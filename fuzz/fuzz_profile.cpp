@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "FuzzBench.h"
+#include "profiles/ProfileStore.h"
+#include "window/Process.h"
 #include "window/ProfileProcedures.h"
-#include "recognition/Process.h"
 
 using namespace tallyfox;
 

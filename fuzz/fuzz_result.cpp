@@ -11,14 +11,15 @@
 #include "app/Paths.h"
 #include "cli/Cli.h"
 #include "controls/ToolbarModel.h"
-#include "window/ProfileProcedures.h"
-#include "review/MarkToggle.h"
-#include "review/MoveReviewedForm.h"
-#include "review/ReviewForm.h"
-#include "review/ReviewList.h"
-#include "review/ReviewMode.h"
-#include "review/SaveReview.h"
+#include "profiles/ProfileStore.h"
 #include "window/ButtonStates.h"
+#include "window/MarkToggle.h"
+#include "window/MoveReviewedForm.h"
+#include "window/ProfileProcedures.h"
+#include "window/ReviewForm.h"
+#include "window/ReviewList.h"
+#include "window/ReviewMode.h"
+#include "window/SaveReview.h"
 
 using namespace tallyfox;
 

@@ -43,7 +43,7 @@ int Run(const ExportArguments& parsed, const CliContext& io) {
                                 : parsed.from == "final" ? ExportSource::Final
                                                          : ExportSource::Reject;
     const ExportCount count = ExportResults(
-        bench, ExportSourceFolder(bench.folders, source), parsed.format == "csv" ? ExportFormat::Csv : ExportFormat::Json,
+        bench.Profiles, ExportSourceFolder(bench.folders, source), parsed.format == "csv" ? ExportFormat::Csv : ExportFormat::Json,
         io.out, [&err](const std::string& description) { err << "tallyfox-cli export: " << description << '\n'; });
     return count.unreadable ? 1 : 0;
 }

@@ -5,8 +5,9 @@
 #include <ostream>
 
 #include "cli/BatchWorkbench.h"
+#include "profiles/ProfileStore.h"
+#include "window/Process.h"
 #include "window/ProfileProcedures.h"
-#include "recognition/Process.h"
 
 namespace tallyfox {
 

@@ -1,6 +1,8 @@
 #pragma once
-// A rectangle on a page in image pixels, counted from the top-left corner with rows downward: the
-// image view's annotations, the profile editor's edit rectangle and the boxes drawn in review.
+// Rectangles in image pixels, counted from the top-left corner of the page, rows downward: what
+// the image view draws and what the review and the profile editor place on a page.
+#include <cmath>
+
 namespace tallyfox {
 
 // A rectangle with a non-negative width and height.
@@ -13,5 +15,13 @@ struct ImageRect {
     double Bottom() const { return top + height; }
     friend bool operator==(const ImageRect&, const ImageRect&) = default;
 };
+
+// A rectangle given by a corner and a signed extent: a negative width reaches leftward from
+// `left`, a negative height upward from `top`.
+inline ImageRect NormalizedRect(double left, double top, double width, double height) {
+    if (width < 0) left += width;
+    if (height < 0) top += height;
+    return {left, top, std::abs(width), std::abs(height)};
+}
 
 }  // namespace tallyfox

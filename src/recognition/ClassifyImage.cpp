@@ -25,8 +25,6 @@
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
-#include "app/ReportFailure.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
@@ -769,24 +767,6 @@ Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Pro
     table = std::move(turnedTable);
     turned = std::move(candidate);
     return other;
-}
-
-int16_t ApplyClassification(Workbench& bench, const Classification& outcome) {
-    bench.log.WriteProcessLog(outcome.LogLine, true);
-    return outcome.Index;
-}
-
-int16_t ClassifyImage(Workbench& bench) {
-    try {
-        PageBitmap turned;
-        const Classification outcome =
-            ClassifyEitherWayUp(bench.page, bench.Profiles, bench.CurrentImagePath, bench.ProfileMatch, turned);
-        if (outcome.Turned) bench.page.InkMatrix = std::move(turned.InkMatrix);
-        return ApplyClassification(bench, outcome);
-    } catch (...) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ClassifyImage", DescribeCurrentException());
-        return -1;
-    }
 }
 
 }  // namespace tallyfox

@@ -13,7 +13,8 @@
 // of the agreeing boxes are kept per profile in the ProfileMatch table for the mark extraction.
 //
 // The search itself (ClassifyPage) is a function over a page and a profile list only, so pages
-// can be classified on worker threads; ClassifyImage is the labelled procedure on the workbench.
+// can be classified on worker threads; the labelled procedure ClassifyImage on the workbench is in
+// the window layer.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@
 #include "profiles/Profile.h"
 
 namespace tallyfox {
-
-struct Workbench;
 
 inline constexpr int16_t kMinConfidence = 51;
 // Share of the outline (with its tolerance) that must be ink, and of each side.
@@ -123,13 +122,5 @@ PageBitmap TurnedPage(const PageBitmap& page);
 // `turned` holds the turned page).
 Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned);
-
-// Logs a classification's line (also on the status line) and returns its index.
-int16_t ApplyClassification(Workbench& bench, const Classification& outcome);
-
-// The labelled procedure: classifies bench.page against bench.Profiles into bench.ProfileMatch,
-// logs the outcome and returns the winner's index or -1. A failure is reported as
-// "ClassifyImage: " + description and gives -1.
-int16_t ClassifyImage(Workbench& bench);
 
 }  // namespace tallyfox

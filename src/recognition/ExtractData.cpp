@@ -12,12 +12,7 @@
 #include "app/Failure.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
-#include "app/ReportFailure.h"
-#include "imaging/ReadImageFile.h"
-#include "imaging/TurnedCopy.h"
-#include "recognition/BlankForms.h"
 #include "recognition/ResultFile.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
@@ -67,13 +62,6 @@ void InterpolateShifts(const Profile& profile, ProfileMatch& match) {
     const ScaleFactors scale{match.Where.sx, match.Where.sy};
     for (int k = 0; k < n; ++k)
         match.Shifts[k] = ShiftFromPlacement(match.Where, WindowOf(profile.Boxes[k], scale, match.Where.PageHeight));
-}
-
-void InterpolateShifts(Workbench& bench, int16_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= bench.Profiles.size() ||
-        static_cast<size_t>(index) >= bench.ProfileMatch.size())
-        return;
-    InterpolateShifts(bench.Profiles[index], bench.ProfileMatch[index]);
 }
 
 double FillOf(int32_t ink, double blankInk, int64_t cells) {
@@ -143,8 +131,6 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
     return marks;
 }
 
-bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
-
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
                           const std::vector<BoxMark>& marks, bool turned, const StackOrigin& origin) {
     ResultHeader header;
@@ -162,65 +148,6 @@ std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, con
             {profile.Boxes[k].Name, mark.Shift.Dx, mark.Shift.Dy, mark.Checked, {{"Fill", FillText(mark.Fill)}}, mark.Unsure});
     }
     return ResultFileText(ResultDocument::Create(header, entries));
-}
-
-void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText,
-                     bool turned) {
-    const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
-    const ProfileMatch* match =
-        static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-    if (turned && bench.page.ImageHandle && ViewShowsPage(bench)) {
-        const std::filesystem::path copy = bench.folders.Temp / "temp2.tif";
-        WriteTurnedCopy(bench.page.ImageHandle, copy);
-        bench.ImgEdit1.SetImageFile(copy);
-        if (DisplayIsOn(bench)) bench.ImgEdit1.Display();
-    }
-
-    if (DisplayIsOn(bench)) {
-        bench.lvwSettings.Clear();
-        const double zoom = bench.ImgEdit1.Zoom() / 100.0;
-        const int32_t H = bench.page.PageHeight;
-        for (size_t k = 0; k < marks.size(); ++k) {
-            const BoxMark& mark = marks[k];
-            bench.ImgEdit1.SetTool(mark.Checked ? ImageViewModel::kBoxStyle : ImageViewModel::kUncheckedStyle);
-            const int row = bench.lvwSettings.Add("OMR" + std::to_string(k), profile.Boxes[k].Name);
-            bench.lvwSettings.SetSubItem(row, 1, mark.Checked ? "1" : "0");
-            bench.ImgEdit1.CreateGroup(std::to_string(k));
-            bench.ImgEdit1.DrawRectangle(RoundToInt32(mark.xL * zoom) - bench.ImgEdit1.ScrollX(),
-                                         RoundToInt32((H - mark.yB + 1) * zoom) - bench.ImgEdit1.ScrollY(),
-                                         RoundToInt32(mark.InsideWidth * zoom), RoundToInt32(mark.InsideHeight * zoom));
-        }
-        bench.ImgEdit1.SetTool(ImageViewModel::kPointerTool);
-    }
-
-    const std::filesystem::path file = ResultFilePath(bench.folders, bench.CurrentImagePath);
-    WriteFileReplacing(resultText ? *resultText
-                                  : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin),
-                       file, "the result file");
-
-    bench.ResultDocument = ReadResultFile(file);
-    bench.ReviewMarks.Clear();
-    for (auto& [name, checked] : bench.ResultDocument.Marks()) {
-        if (!bench.ReviewMarks.Add(name, checked))
-            throw Failure("The box name \"" + name + "\" occurs more than once in " + Utf8FromPath(file));
-    }
-}
-
-void ExtractData(Workbench& bench, int16_t index, bool turned) {
-    try {
-        const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
-        const ProfileMatch* match =
-            static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
-        const std::shared_ptr<const PageBitmap> blank = ReadBlankForm(profile.Image);
-        if (!blank && !profile.Image.empty()) bench.log.WriteProcessLog(MissingBlankLine(profile), false);
-        const BlankPrint print = blank ? BlankPrintOf(profile, *blank) : BlankPrint{};
-        ApplyExtraction(bench, index,
-                        MeasureMarks(bench.page, profile, match, bench.settings.FillThreshold, blank ? &print : nullptr,
-                                     UnsureBandOf(bench.settings)),
-                        nullptr, turned);
-    } catch (...) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, "ExtractData", DescribeCurrentException());
-    }
 }
 
 }  // namespace tallyfox

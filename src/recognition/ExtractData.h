@@ -9,8 +9,8 @@
 // document and rebuilds ReviewMarks; with the display on it also fills the box table and draws each
 // box in its style.
 //
-// The measuring (MeasureMarks) works on a page and a profile only, so worker threads can run it;
-// ApplyExtraction does the rest on the workbench.
+// The measuring (MeasureMarks) and the result text work on a page and a profile only, so worker
+// threads can run them; ApplyExtraction in the window layer does the rest on the workbench.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,15 +22,11 @@
 
 namespace tallyfox {
 
-struct Workbench;
-
 inline constexpr int kFillInset = 4;
 
 // Rewrites entries 0..n-1 of match.Shifts (grown to n + 1 when shorter) from the match's placement;
 // without one they become (0, 0). Throws Failure ("Overflow") for an offset outside 16 bits.
 void InterpolateShifts(const Profile& profile, ProfileMatch& match);
-// The same on bench.ProfileMatch for the profile at `index` (no entry: nothing happens).
-void InterpolateShifts(Workbench& bench, int16_t index);
 
 // One box placed on the page: its window (rows from the bottom), inside size and mark.
 struct BoxMark {
@@ -69,22 +65,5 @@ std::vector<BoxMark> MeasureMarks(const PageBitmap& page, const Profile& profile
 // Needs nothing else, so worker threads can build it.
 std::string ResultTextFor(const Profile& profile, const ProfileMatch* match, const std::string& imagePath,
                           const std::vector<BoxMark>& marks, bool turned = false, const StackOrigin& origin = {});
-
-// Writes the result of the profile at `index` for bench.CurrentImagePath from measured marks: box
-// table and view (display on), result file, open result document and ReviewMarks. `resultText`,
-// when given, is the file's text already built by ResultTextFor from the same profile, table entry,
-// name and marks; otherwise it is built here. `turned`: the marks were measured on the page turned
-// upside down (bench.page holds that ink); a window then shows a turned copy ("temp2.tif" in Temp).
-// Throws Failure; ExtractData reports it.
-void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks,
-                     const std::string* resultText = nullptr, bool turned = false);
-
-// The labelled procedure: measures the current page against the profile at `index` (subtracting its
-// blank form, or logging that it cannot be read) and applies it; `turned` as for ApplyExtraction.
-// A failure is reported as "ExtractData: " + description.
-void ExtractData(Workbench& bench, int16_t index, bool turned = false);
-
-// Whether the box table and the view are drawn into: DisplayDuringProcess or ReviewMode.
-bool DisplayIsOn(const Workbench& bench);
 
 }  // namespace tallyfox

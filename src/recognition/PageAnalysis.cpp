@@ -1,9 +1,7 @@
-// One page's classification, interpolation and measurement, and reporting them on the workbench.
+// One page's classification, interpolation and measurement, and its result text.
 #include "recognition/PageAnalysis.h"
 
 #include "app/Failure.h"
-#include "app/ReportFailure.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
@@ -49,41 +47,6 @@ void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profi
     } catch (...) {
         analysis.ResultText.clear();  // built again when the page is reported, which reports the failure
     }
-}
-
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure) {
-    const auto report = [&](const std::string& label, const std::string& description) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, label, description);
-        if (failure) *failure = label + ": " + description;
-    };
-    bench.ProfileMatch = std::move(analysis.Table);
-    if (!analysis.ClassifyFailure.empty()) {
-        report("ClassifyImage", analysis.ClassifyFailure);
-        return -1;
-    }
-    int16_t index = -1;
-    try {
-        index = ApplyClassification(bench, analysis.Outcome);
-    } catch (...) {
-        report("ClassifyImage", DescribeCurrentException());
-        return -1;
-    }
-    if (index < 0) return index;
-    if (analysis.Outcome.Turned) bench.page.InkMatrix = std::move(analysis.Turned.InkMatrix);
-    if (!analysis.InterpolateFailure.empty()) throw Failure(analysis.InterpolateFailure);  // the run ends on it
-    if (!analysis.ExtractFailure.empty()) {
-        report("ExtractData", analysis.ExtractFailure);
-        return index;
-    }
-    try {
-        ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText,
-                        analysis.Outcome.Turned);
-    } catch (const StorageFailure&) {
-        throw;  // a classified page without its result must not leave ProcessIn
-    } catch (...) {
-        report("ExtractData", DescribeCurrentException());
-    }
-    return index;
 }
 
 }  // namespace tallyfox

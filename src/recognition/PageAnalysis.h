@@ -16,8 +16,6 @@
 
 namespace tallyfox {
 
-struct Workbench;
-
 struct PageAnalysis {
     std::vector<ProfileMatch> Table;  // the classification's table, the winner's offsets interpolated
     Classification Outcome;
@@ -39,13 +37,5 @@ PageAnalysis AnalysePage(const PageBitmap& page, const std::vector<Profile>& pro
 // happens), so that reporting it only has to store it. For worker threads; the same bytes as
 // ApplyPageAnalysis would build.
 void PrepareResultText(PageAnalysis& analysis, const std::vector<Profile>& profiles, const std::string& imageName);
-
-// Reports an analysis on the workbench as ClassifyImage, InterpolateShifts and ExtractData would
-// have: the table, the log line, the result file, the open document and ReviewMarks; a page read
-// turned has its ink matrix and the copy the view shows turned as well. Returns the
-// classified index or -1. Throws Failure when the offsets could not be interpolated, and the
-// StorageFailure when the result file cannot be stored (the run ends on both). A failure reported
-// as "ClassifyImage: " or "ExtractData: " is also put into `failure` when one is given.
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure = nullptr);
 
 }  // namespace tallyfox

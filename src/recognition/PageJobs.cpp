@@ -1,5 +1,5 @@
-// A worker's page: the image reader on a private workbench, then the page analysis and its result
-// text; and the pool of workers that go through the listing.
+// A worker's page: the page reader, then the page analysis and its result text; and the pool of
+// workers that go through the listing.
 #include "recognition/PageJobs.h"
 
 #include <algorithm>
@@ -13,30 +13,9 @@
 
 #include "app/Failure.h"
 #include "app/Paths.h"
-#include "app/Prompter.h"
-#include "app/SettingsStore.h"
-#include "imaging/ReadImageFile.h"
-#include "window/Workbench.h"
+#include "imaging/ReadPage.h"
 
 namespace tallyfox {
-
-namespace {
-
-// The worker's prompter: whatever it would show is shown again by the main thread's re-read.
-class SilentPrompter final : public Prompter {
-public:
-    PromptAnswer Show(const std::string&, const std::string&, PromptButtons buttons, PromptIcon) override {
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-};
-
-class NoStore final : public SettingsStore {
-public:
-    std::string Read(const std::string&, const std::string&, const std::string&) override { return {}; }
-    bool Write(const std::string&, const std::string&, const std::string&, const std::string&) override { return false; }
-};
-
-}  // namespace
 
 FileStamp StampOf(const std::filesystem::path& file) {
     FileStamp stamp;
@@ -56,26 +35,20 @@ FileStamp StampOf(const std::filesystem::path& file) {
     return stamp;
 }
 
-PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name,
-                       std::vector<uint8_t> inkBuffer) {
+PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::string& name, std::vector<uint8_t> inkBuffer) {
     PageJob job;
-    job.Stamp = StampOf(setup.folders.ProcessIn / PathFromUtf8(name));
+    const std::filesystem::path file = setup.folders.ProcessIn / PathFromUtf8(name);
+    job.Stamp = StampOf(file);
     try {
-        SilentPrompter prompter;
-        NoStore store;
-        Workbench worker(prompter, *setup.clock, store);
-        worker.settings = setup.settings;
-        worker.settings.DisplayDuringProcess = false;
-        worker.folders = setup.folders;
-        worker.folders.Temp = scratch / "";
-        worker.folders.Log = scratch / "";
-        worker.log.SetFolder(worker.folders.Log);
-        worker.RunInProgress = true;
-        worker.CurrentImagePath = name;
-        // A read that fails leaves the buffer's old cells, but then the page is not used.
-        worker.page.InkMatrix = std::move(inkBuffer);
-        if (!ReadImageFile(worker, {})) return job;
-        job.Page = std::move(worker.page);
+        const ImageKind kind = ImageKindOf(PathFromUtf8(name));
+        if (kind == ImageKind::Unknown) return job;
+        // Nobody sees the page here, so no view copy is made. A read that fails leaves the
+        // buffer's old cells, but then the page is not used.
+        PageBitmap done;
+        done.InkMatrix = std::move(inkBuffer);
+        PageRead read = ReadPage(file, kind, {}, std::move(done));
+        if (read.Outcome != PageReadOutcome::Read) return job;
+        job.Page = std::move(read.Page);
         job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get(),
                                    UnsureBandOf(setup.settings));
         PrepareResultText(job.Analysis, *setup.profiles, name);
@@ -97,16 +70,9 @@ PageJobPool::PageJobPool(const PageJobSetup& setup, const std::vector<std::strin
       slotFile_(ahead_, kNone) {
     const std::size_t count = std::max<std::size_t>(1, std::min(workers, names.size()));
     try {
-        for (std::size_t k = 1; k <= count; ++k) {
-            std::filesystem::path folder = setup.folders.Temp / ("job" + std::to_string(k));
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
-            if (error) throw Failure("Cannot create " + Utf8FromPath(folder) + ": " + error.message());
-            folders_.push_back(std::move(folder));
-        }
         returned_.reserve(count);
         threads_.reserve(count);
-        for (const std::filesystem::path& folder : folders_) threads_.emplace_back([this, &folder] { Work(folder); });
+        for (std::size_t k = 0; k < count; ++k) threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         if (threads_.empty()) {
             Stop();
@@ -129,13 +95,9 @@ void PageJobPool::Stop() {
     changed_.notify_all();
     for (std::thread& thread : threads_)
         if (thread.joinable()) thread.join();
-    for (const std::filesystem::path& folder : folders_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 }
 
-void PageJobPool::Work(const std::filesystem::path& scratch) {
+void PageJobPool::Work() {
     // The storage this worker builds its pages' ink matrices in, reused from page to page (it is
     // overwritten, not cleared, by the next read).
     std::vector<uint8_t> buffer;
@@ -154,7 +116,7 @@ void PageJobPool::Work(const std::filesystem::path& scratch) {
         }
         if (buffer.empty()) buffer = std::move(recycled.InkMatrix);
         recycled = PageBitmap{};
-        PageJob job = ReadAndAnalyse(setup_, scratch, names_[file], std::move(buffer));
+        PageJob job = ReadAndAnalyse(setup_, names_[file], std::move(buffer));
         buffer = {};
         if (!setup_.keepPages) {
             // Nobody shows the page: the job goes on with its sizes and analysis only, and the

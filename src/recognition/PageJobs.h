@@ -1,7 +1,6 @@
 #pragma once
 // Reading and analysing pages on worker threads for a batch run with several jobs. A worker reads
-// its page with the program's image reader on a workbench of its own (its own page bitmap, image
-// inspectors and working-copy folder, a prompter and log that keep nothing), analyses it and builds
+// its page with the page reader (no view copy, nothing reported or logged), analyses it and builds
 // the text of its result file. Nothing it does is seen by the operator: a page the worker cannot
 // read is read again on the main thread, in file order, so that its messages and log lines come out
 // as in a run with one job; storing the result file, the move and the log lines stay there too.
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "app/AppSettings.h"
-#include "app/Clock.h"
 #include "app/WorkFolders.h"
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
@@ -26,11 +24,10 @@
 namespace tallyfox {
 
 struct PageJobSetup {
-    WorkFolders folders;  // ProcessIn is read; Temp and Log are replaced by the job's scratch folder
+    WorkFolders folders;  // ProcessIn is read
     AppSettings settings;
     std::shared_ptr<const std::vector<Profile>> profiles;
     std::shared_ptr<const BlankForms> blanks;  // one per profile (null entries: none), or null
-    const Clock* clock = nullptr;
     // The caller shows each page (the window's display during the run): a job carries its page's
     // bitmap and ink. Otherwise a job carries the page's sizes, resolution and origin only, and the
     // worker keeps the ink matrix's storage for its next page.
@@ -53,16 +50,13 @@ struct PageJob {
     PageAnalysis Analysis;
 };
 
-// Reads ProcessIn/name, analyses it and prepares its result text, with `scratch` (an existing
-// folder used by this job alone) for the working copies. `inkBuffer` is storage to build the ink
+// Reads ProcessIn/name, analyses it and prepares its result text. `inkBuffer` is storage to build the ink
 // matrix in (its contents do not matter), which saves allocating and clearing a new one per page.
 // Never throws.
-PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& scratch, const std::string& name,
-                       std::vector<uint8_t> inkBuffer = {});
+PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::string& name, std::vector<uint8_t> inkBuffer = {});
 
-// A fixed set of worker threads that work through a listing in its order, each with a scratch
-// folder of its own (Temp/job1, job2, ...). A worker takes the next file only while it lies fewer
-// than `ahead` files beyond the last one taken by Take, which bounds the jobs held in memory to
+// A fixed set of worker threads that work through a listing in its order. A worker takes the next
+// file only while it lies fewer than `ahead` files beyond the last one taken by Take, which bounds the jobs held in memory to
 // `ahead`, the one in the caller's hands and those given back but not yet reused (at most one per
 // worker); a worker that finishes early goes on with the next file instead of waiting for a slow
 // one before it. Each worker reuses one ink matrix's storage from page to page: its own when the
@@ -70,10 +64,10 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::filesystem::path& s
 class PageJobPool {
 public:
     // Starts min(workers, number of names) threads (at least one). `setup` and `names` must
-    // outlive the pool. Throws Failure when a scratch folder cannot be made and std::system_error
-    // when no thread can be started.
+    // outlive the pool. Throws std::system_error when no thread can be
+    // started.
     PageJobPool(const PageJobSetup& setup, const std::vector<std::string>& names, std::size_t workers, std::size_t ahead);
-    // Lets every worker finish the page in its hands, joins them and removes their folders.
+    // Lets every worker finish the page in its hands, and joins them.
     ~PageJobPool();
     PageJobPool(const PageJobPool&) = delete;
     PageJobPool& operator=(const PageJobPool&) = delete;
@@ -86,13 +80,12 @@ public:
     void GiveBack(PageBitmap page);
 
 private:
-    void Work(const std::filesystem::path& scratch);
+    void Work();
     void Stop();
 
     const PageJobSetup& setup_;
     const std::vector<std::string>& names_;
     const std::size_t ahead_;
-    std::vector<std::filesystem::path> folders_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;   // the next file a worker takes

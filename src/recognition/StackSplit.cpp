@@ -1,7 +1,7 @@
-// Splitting the stacks of ProcessIn: list the folder, find the stacks, split each into ProcessIn
-// through the scratch folder Temp/split, then move the stack into Stacks. Should that last move
-// fail, the pages are taken out of ProcessIn again, so that a stack is either split and kept in
-// Stacks or left in ProcessIn with no pages of it beside it.
+// Splitting a stack of ProcessIn: split it into ProcessIn through the scratch folder Temp/split,
+// then move the stack into Stacks. Should that last move fail, the pages are taken out of
+// ProcessIn again, so that a stack is either split and kept in Stacks or left in ProcessIn with no
+// pages of it beside it.
 #include "recognition/StackSplit.h"
 
 #include <algorithm>
@@ -9,17 +9,21 @@
 
 #include "app/Failure.h"
 #include "app/Paths.h"
-#include "app/ReportFailure.h"
-#include "controls/ControlKeys.h"
 #include "imaging/StackPages.h"
 #include "recognition/ResultFile.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+bool Exists(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(file, error);
+}
+
+}  // namespace
 
 std::vector<std::string> WaitingFiles(const fs::path& folder) {
     std::vector<std::string> names;
@@ -33,14 +37,8 @@ std::vector<std::string> WaitingFiles(const fs::path& folder) {
     return names;
 }
 
-bool Exists(const fs::path& file) {
-    std::error_code error;
-    return fs::exists(file, error);
-}
-
-// Splits one stack; Failure when it stays in ProcessIn.
-void SplitStack(Workbench& bench, const std::string& name, StackKind kind) {
-    const WorkFolders& folders = bench.folders;
+std::vector<std::string> SplitStack(const WorkFolders& folders, const std::string& name, StackKind kind,
+                                    const std::function<void()>& afterPage) {
     const fs::path stack = folders.ProcessIn / PathFromUtf8(name);
     const fs::path kept = folders.Stacks / PathFromUtf8(name);
     if (Exists(kept))
@@ -53,7 +51,7 @@ void SplitStack(Workbench& bench, const std::string& name, StackKind kind) {
         return {};
     };
     const std::vector<std::string> pages =
-        SplitStackInto(stack, kind, folders.ProcessIn, folders.Temp / "split", taken, bench.ProcessEvents);
+        SplitStackInto(stack, kind, folders.ProcessIn, folders.Temp / "split", taken, afterPage);
     try {
         std::error_code ignored;
         fs::create_directory(folders.Stacks, ignored);  // made at start-up; again should it have gone since
@@ -63,33 +61,13 @@ void SplitStack(Workbench& bench, const std::string& name, StackKind kind) {
         for (const std::string& page : pages) fs::remove(folders.ProcessIn / PathFromUtf8(page), ignored);
         throw;
     }
-    const std::string range = pages.size() == 1 ? pages.front() : pages.front() + " to " + pages.back();
-    bench.log.WriteProcessLog(name + ": Split into " + std::to_string(pages.size()) +
-                                  (pages.size() == 1 ? " page, " : " pages, ") + range + "; the stack is kept in Stacks",
-                              true);
+    return pages;
 }
 
-}  // namespace
-
-std::vector<std::string> SplitStacks(Workbench& bench) {
-    std::vector<std::string> leftAlone;
-    for (const std::string& name : WaitingFiles(bench.folders.ProcessIn)) {
-        const StackKind kind = StackKindOf(bench.folders.ProcessIn / PathFromUtf8(name));
-        if (kind == StackKind::None) continue;
-        if (bench.StopRequested) {
-            leftAlone.push_back(name);
-            continue;
-        }
-        bench.statusBar.SetText(PanelKey::Message, name);
-        try {
-            SplitStack(bench, name, kind);
-        } catch (...) {
-            leftAlone.push_back(name);
-            ReportFailure(bench.prompter, bench.log, LogKind::Process, "SplitStack", DescribeCurrentException());
-        }
-        if (bench.ProcessEvents) bench.ProcessEvents();
-    }
-    return leftAlone;
+std::string SplitLogLine(const std::string& name, const std::vector<std::string>& pages) {
+    const std::string range = pages.size() == 1 ? pages.front() : pages.front() + " to " + pages.back();
+    return name + ": Split into " + std::to_string(pages.size()) + (pages.size() == 1 ? " page, " : " pages, ") + range +
+           "; the stack is kept in Stacks";
 }
 
 void LeaveOut(std::vector<std::string>& names, const std::vector<std::string>& leftAlone) {

@@ -3,21 +3,32 @@
 // of more than one page waiting there becomes its pages, "<name>-p001.tif", ... (StackPages.h), put
 // into ProcessIn so that the run takes them in order with the other files; the stack itself goes
 // to the Stacks folder, and the process log names the pages made from it. A stack that cannot be
-// split is reported with the label "SplitStack" and stays in ProcessIn as it is, and the run leaves
-// it alone: a PDF that is locked or damaged, a page that cannot be read, or a name already taken
-// (a page's name in ProcessIn or ProcessOut, its result file's name in ProcessOut, or the stack's
-// name in Stacks), since nothing is ever overwritten.
+// split is reported with the label "SplitStack" (by SplitStacks in the window layer) and stays in
+// ProcessIn as it is, and the run leaves it alone: a PDF that is locked or damaged, a page that
+// cannot be read, or a name already taken (a page's name in ProcessIn or ProcessOut, its result
+// file's name in ProcessOut, or the stack's name in Stacks), since nothing is ever overwritten.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/WorkFolders.h"
+#include "imaging/StackPages.h"
+
 namespace tallyfox {
 
-struct Workbench;
+// The ordinary files of `folder` that are not hidden, in file-name order (none when it cannot be
+// listed).
+std::vector<std::string> WaitingFiles(const std::filesystem::path& folder);
 
-// Splits the stacks of ProcessIn in file-name order; lets the window process its events after
-// each page and each stack, and splits no further stack once Stop was requested. Returns the names of the stacks
-// still in ProcessIn, which the run must not take.
-std::vector<std::string> SplitStacks(Workbench& bench);
+// Splits the stack `name` of ProcessIn into its pages beside it and moves the stack into Stacks;
+// returns the pages' names in page order. Throws Failure, with ProcessIn as it was, when a name is
+// taken or the stack cannot be split or kept. `afterPage` as for SplitStackInto.
+std::vector<std::string> SplitStack(const WorkFolders& folders, const std::string& name, StackKind kind,
+                                    const std::function<void()>& afterPage = {});
+
+// The process log line of a stack split into `pages` (at least one).
+std::string SplitLogLine(const std::string& name, const std::vector<std::string>& pages);
 
 // `names` without the names in `leftAlone`.
 void LeaveOut(std::vector<std::string>& names, const std::vector<std::string>& leftAlone);

@@ -13,21 +13,16 @@
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/Failure.h"
-#include "app/FileReplace.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
-#include "app/Prompter.h"
-#include "app/ReportFailure.h"
-#include "app/Version.h"
+#include "app/WorkFolders.h"
 #include "recognition/ResultFile.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
@@ -38,7 +33,7 @@ struct Record {
     std::vector<std::pair<std::string, std::string>> marks;  // box name -> "1" / "0", in order
 };
 
-Record RecordOf(const Workbench& bench, const std::filesystem::path& file) {
+Record RecordOf(const std::vector<Profile>& profiles, const std::filesystem::path& file) {
     const ResultDocument result = ReadResultFile(file);
     Record record;
     record.form = Utf8FromPath(file.stem());
@@ -49,9 +44,9 @@ Record RecordOf(const Workbench& bench, const std::filesystem::path& file) {
     record.stack = result.RootAttribute("Stack");
     if (!record.stack.empty()) record.page = result.RootAttribute("Page");
     const std::vector<std::pair<std::string, std::string>> marks = result.Marks();
-    const auto profile = std::find_if(bench.Profiles.begin(), bench.Profiles.end(),
+    const auto profile = std::find_if(profiles.begin(), profiles.end(),
                                       [&](const Profile& p) { return p.Name == record.profile; });
-    if (profile == bench.Profiles.end()) {
+    if (profile == profiles.end()) {
         record.marks = marks;
     } else {
         // Each box takes the mark of its own name, or else of its name in other letter case; a
@@ -179,7 +174,7 @@ std::string ExportSourceName(ExportSource source) {
     return "ProcessOut";
 }
 
-ExportCount ExportResults(const Workbench& bench, const std::filesystem::path& folder, ExportFormat format,
+ExportCount ExportResults(const std::vector<Profile>& profiles, const std::filesystem::path& folder, ExportFormat format,
                           std::ostream& out, const std::function<void(const std::string& description)>& onUnreadable) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -195,7 +190,7 @@ ExportCount ExportResults(const Workbench& bench, const std::filesystem::path& f
     int unreadable = 0;
     for (const auto& file : files) {
         try {
-            records.push_back(RecordOf(bench, file));
+            records.push_back(RecordOf(profiles, file));
         } catch (...) {
             if (onUnreadable) onUnreadable(DescribeCurrentException());
             ++unreadable;
@@ -205,32 +200,6 @@ ExportCount ExportResults(const Workbench& bench, const std::filesystem::path& f
     else WriteJson(records, out);
     out.flush();
     return {static_cast<int>(records.size()), unreadable};
-}
-
-bool ExportResultsToFile(Workbench& bench, ExportSource source, ExportFormat format, const std::filesystem::path& file) {
-    const std::filesystem::path folder = ExportSourceFolder(bench.folders, source);
-    try {
-        std::ostringstream text;
-        const ExportCount count = ExportResults(bench, folder, format, text, [&bench](const std::string& description) {
-            bench.log.WriteProcessLog("Export: " + description, false);
-        });
-        WriteFileReplacing(text.str(), file, "the export file");
-        bench.log.WriteProcessLog("Exported " + std::to_string(count.records) + " forms from " + ExportSourceName(source) + " to " +
-                                      Utf8FromPath(file),
-                                  true);
-        if (count.unreadable > 0)
-            bench.prompter.Show(count.unreadable == 1
-                                    ? "1 result file could not be read and was left out of the export; the process "
-                                      "log names it."
-                                    : std::to_string(count.unreadable) +
-                                          " result files could not be read and were left out of the export; the "
-                                          "process log names them.",
-                                kAppTitle, PromptButtons::Ok, PromptIcon::Warning);
-        return true;
-    } catch (...) {
-        ReportFailure(bench.prompter, bench.log, LogKind::Process, "Export", DescribeCurrentException());
-        return false;
-    }
 }
 
 }  // namespace tallyfox

@@ -4,7 +4,7 @@
 // written by the same code as tallyfox-cli export.
 #include <QDialog>
 
-#include "review/ExportResults.h"
+#include "window/ExportResultsToFile.h"
 
 class QComboBox;
 

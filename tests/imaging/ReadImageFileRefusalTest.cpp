@@ -5,7 +5,7 @@
 
 #include "ReaderFixture.h"
 #include "app/Paths.h"
-#include "imaging/ReadImageFile.h"
+#include "window/ReadImageFile.h"
 
 namespace tallyfox::test {
 namespace {

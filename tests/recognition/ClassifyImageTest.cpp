@@ -6,6 +6,7 @@
 
 #include "BenchFixture.h"
 #include "RecognitionFixture.h"
+#include "window/RecognitionProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -9,6 +9,7 @@
 #include "BenchFixture.h"
 #include "RecognitionFixture.h"
 #include "recognition/ResultFile.h"
+#include "window/RecognitionProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -2,7 +2,7 @@
 // ProcessSingle, Stop between files, files that are no pages, failures that end the run, and the
 // same results with several jobs.
 #include "controls/ControlKeys.h"
-#include "recognition/Process.h"
+#include "window/Process.h"
 
 #include <gtest/gtest.h>
 

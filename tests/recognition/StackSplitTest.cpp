@@ -12,12 +12,13 @@
 
 #include "BenchFixture.h"
 #include "app/Paths.h"
-#include "imaging/ReadImageFile.h"
 #include "recognition/ExtractData.h"
-#include "recognition/Process.h"
 #include "recognition/ResultFile.h"
 #include "support/FilledForms.h"
 #include "support/StackFiles.h"
+#include "window/Process.h"
+#include "window/ReadImageFile.h"
+#include "window/RecognitionProcedures.h"
 
 namespace tallyfox {
 namespace {

@@ -9,6 +9,7 @@
 #include "controls/ControlKeys.h"
 #include "review/ExportResults.h"
 #include "review/ReviewFixture.h"
+#include "window/ExportResultsToFile.h"
 
 namespace tallyfox {
 namespace {

@@ -1,11 +1,11 @@
 // A page scanned upside down: the batch run reads it turned and says so, its scan stays as it
 // was, and review shows it the right way up with every box where it was measured.
-#include "imaging/ReadImageFile.h"
-#include "recognition/Process.h"
 #include "recognition/ResultFile.h"
 #include "review/ReviewFixture.h"
 #include "support/FilledForms.h"
 #include "support/ScanConditions.h"
+#include "window/Process.h"
+#include "window/ReadImageFile.h"
 
 namespace tallyfox::test {
 namespace {

@@ -265,7 +265,7 @@ private slots:
         std::ifstream in(file, std::ios::binary);
         std::ostringstream written, expected;
         written << in.rdbuf();
-        ExportResults(f.bench, f.bench.folders.ProcessOut, ExportFormat::Json, expected, {});
+        ExportResults(f.bench.Profiles, f.bench.folders.ProcessOut, ExportFormat::Json, expected, {});
         QCOMPARE(written.str(), expected.str());
         QVERIFY(written.str().find("\"form\": \"form-3\"") != std::string::npos);
         QCOMPARE(f.Panel(PanelKey::Message),

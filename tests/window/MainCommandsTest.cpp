@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "controls/ControlKeys.h"
-#include "review/ReviewList.h"
-#include "review/ReviewMode.h"
 #include "support/FixedClock.h"
 #include "support/MemoryStore.h"
 #include "support/ScriptedFileDialogs.h"
@@ -16,6 +14,8 @@
 #include "support/TempDir.h"
 #include "window/ButtonStates.h"
 #include "window/MainCommands.h"
+#include "window/ReviewList.h"
+#include "window/ReviewMode.h"
 #include "window/Workbench.h"
 
 using namespace tallyfox;

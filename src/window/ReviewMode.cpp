@@ -1,12 +1,13 @@
 // The review mode switch and the closing questions. The panels are emptied before the list is
 // built, so the listing's warning about missing images stays readable.
-#include "review/ReviewMode.h"
+#include "window/ReviewMode.h"
 
 #include "controls/ControlKeys.h"
-#include "review/ReviewList.h"
-#include "review/SaveReview.h"
+#include "profiles/ProfileStore.h"
 #include "window/ButtonStates.h"
 #include "window/ProfileProcedures.h"
+#include "window/ReviewList.h"
+#include "window/SaveReview.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

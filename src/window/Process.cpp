@@ -5,7 +5,7 @@
 // out are never offered again; a file taken away by someone else before its turn is passed over.
 // With several jobs, a pool of that many worker threads reads and analyses the files ahead of the
 // current one and builds their result texts; this thread consumes them strictly in listing order.
-#include "recognition/Process.h"
+#include "window/Process.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,16 +20,19 @@
 #include "app/RunLock.h"
 #include "controls/ControlKeys.h"
 #include "controls/ToolbarModel.h"
-#include "imaging/ReadImageFile.h"
+#include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
 #include "recognition/PageJobs.h"
 #include "recognition/ProcessOutIndex.h"
 #include "recognition/ResultFile.h"
 #include "recognition/StackSplit.h"
-#include "review/SaveReview.h"
 #include "window/ButtonStates.h"
 #include "window/ProfileProcedures.h"
+#include "window/ReadImageFile.h"
+#include "window/RecognitionProcedures.h"
+#include "window/SaveReview.h"
+#include "window/SplitStacks.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
@@ -143,7 +146,6 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     std::vector<std::string> missingBlanks;
     setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks));
     for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
-    setup.clock = &bench.clock;
     setup.keepPages = bench.settings.DisplayDuringProcess;
     std::unique_ptr<PageJobPool> pool;
     // Jobs without their pages are small, so four per worker may wait ahead: a worker goes on past a

@@ -1,7 +1,7 @@
 // Saving the open form's review into its result file. The changes are made on a copy of the open
 // document; only when that copy is stored does it become the open document, and only then are the
 // list row, the reviewed count and the modified flag brought up to date.
-#include "review/SaveReview.h"
+#include "window/SaveReview.h"
 
 #include <pugixml.hpp>
 
@@ -13,7 +13,7 @@
 #include "app/ReportFailure.h"
 #include "app/Version.h"
 #include "recognition/ClassifyImage.h"
-#include "review/ReviewList.h"
+#include "window/ReviewList.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -1,7 +1,7 @@
 #pragma once
-// Reading one page image into the page bitmap: the kind by extension, decoding with FreeImage,
-// preparing the bitmap (bit 1 = ink, palette white/black) and, when a window shows the page, the
-// copy its image view shows, checking that the page is a two-colour raster of 16-bit size, and filling the ink matrix.
+// Reading one page image into the window's page bitmap (ReadPage below it does the reading): the
+// kind by extension, the status line, the image view, the log lines and the messages of a page
+// that is refused or cannot be read.
 #include <filesystem>
 
 namespace tallyfox {

@@ -2,7 +2,7 @@
 // in file-name order; each is parsed, its image looked up beside it, and the parsed document
 // released before the next one. A file that cannot be read as a result is logged, counted in the
 // warning and left out; the listing goes on. Pages without a result file follow the forms.
-#include "review/ReviewList.h"
+#include "window/ReviewList.h"
 
 #include <pugixml.hpp>
 
@@ -19,45 +19,17 @@
 #include "app/ReportFailure.h"
 #include "controls/ControlKeys.h"
 #include "review/NotReadPages.h"
+#include "review/ProcessedForms.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
 
 namespace {
 
-bool HasXmlExtension(const std::filesystem::path& file) {
-    return FoldName(Utf8FromPath(file.extension())) == ".xml";
-}
-
-std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error) throw Failure("The folder " + Utf8FromPath(folder) + " cannot be listed: " + error.message());
-    for (const auto& entry : it) {
-        std::error_code typeError;
-        if (entry.is_regular_file(typeError) && HasXmlExtension(entry.path())) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        return FileNameLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
-    });
-    return files;
-}
-
 // Every page of ProcessOut that no result file names: listed after the forms, marked "not read" in
 // the confidence column, with the reason the process log gives.
 void ListNotReadPages(Workbench& bench, const std::set<std::string>& named) {
-    const std::filesystem::path& out = bench.folders.ProcessOut;
-    std::vector<std::string> images;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(out, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError) || HasXmlExtension(it->path())) continue;
-        const std::string name = Utf8FromPath(it->path().filename());
-        if (name.empty() || name.front() == '.' || named.count(name)) continue;
-        images.push_back(name);
-    }
-    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) { return FileNameLess(a, b); });
+    const std::vector<std::string> images = PagesWithoutResult(bench.folders.ProcessOut, named);
     const std::map<std::string, std::string> reasons =
         NotReadReasons(bench.folders.Log, std::set<std::string>(images.begin(), images.end()));
     for (const std::string& image : images) {
@@ -87,13 +59,6 @@ void SetupReviewPane(Workbench& bench) {
     bench.lvwReview.SetColumns({{"Image Name", 1600}, {"Confidence", 800}, {"Note", 2400}});
     bench.lvwReview.SetLabelEdit(LabelEditMode::Manual);
 }
-
-bool IsBareFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-std::string UnsureNote(int unsure) { return unsure > 0 ? std::to_string(unsure) + " unsure" : std::string(); }
 
 void SortReviewList(Workbench& bench, int column) {
     if (column >= 0 && column == bench.ReviewSortColumn) {

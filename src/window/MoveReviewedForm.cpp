@@ -1,53 +1,24 @@
-// Confirming, accepting and rejecting the open form. Every check is made before the first file
-// moves; the image moves first, then the result file, and a failure of the second move puts the
-// image back where it was.
-#include "review/MoveReviewedForm.h"
-
-#include <system_error>
+// Confirming, accepting and rejecting the open form; its files are moved by MoveFormFiles.
+#include "window/MoveReviewedForm.h"
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "controls/ControlKeys.h"
-#include "review/ReviewForm.h"
-#include "review/ReviewList.h"
-#include "review/SaveReview.h"
+#include "review/ProcessedForms.h"
+#include "window/ReviewForm.h"
+#include "window/ReviewList.h"
+#include "window/SaveReview.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
 
 namespace {
 
-void RequireFile(const std::filesystem::path& file, const std::filesystem::path& folder, const std::string& name) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        throw Failure("The form was not moved: " + name + " is missing from " + Utf8FromPath(folder) + ".");
-}
-
-void RequireFree(const std::filesystem::path& file, const std::filesystem::path& folder, const std::string& name) {
-    std::error_code error;
-    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(file, error));
-    if (taken || (error && error != std::errc::no_such_file_or_directory))
-        throw Failure("The form was not moved: " + name + " already exists in " + Utf8FromPath(folder) + ".");
-}
-
-void Move(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (error)
-        throw Failure("The form was not moved: " + Utf8FromPath(from) + " cannot be moved to " + Utf8FromPath(to) +
-                      ": " + error.message());
-}
-
 // A page that was not read has no result file: only its image moves.
 bool MoveNotReadPage(Workbench& bench, const std::filesystem::path& targetFolder, const std::string& logSuffix) {
     const std::string image = bench.NotReadImage;
-    const std::filesystem::path& out = bench.folders.ProcessOut;
-    const std::filesystem::path from = out / PathFromUtf8(image);
-    const std::filesystem::path to = targetFolder / PathFromUtf8(image);
-    RequireFile(from, out, image);
-    RequireFree(to, targetFolder, image);
-    Move(from, to);
+    MoveFormImage(bench.folders.ProcessOut, targetFolder, image);
     bench.CurrentImagePath = image;
     if (const int row = OpenFormRow(bench); row >= 0) {
         bench.ReviewEntries.erase(bench.lvwReview.Item(row).Key);
@@ -76,26 +47,7 @@ bool MoveReviewedForm(Workbench& bench, const std::filesystem::path& targetFolde
         if (!IsBareFileName(image) || FoldName(image) == FoldName(result))
             throw Failure("The form was not moved: its result file " + result + " names the image <" + image +
                           ">, which is not a file name in " + Utf8FromPath(out) + ".");
-        const std::filesystem::path imageFrom = out / PathFromUtf8(image);
-        const std::filesystem::path resultFrom = out / PathFromUtf8(result);
-        const std::filesystem::path imageTo = targetFolder / PathFromUtf8(image);
-        const std::filesystem::path resultTo = targetFolder / PathFromUtf8(result);
-        RequireFile(imageFrom, out, image);
-        RequireFile(resultFrom, out, result);
-        RequireFree(imageTo, targetFolder, image);
-        RequireFree(resultTo, targetFolder, result);
-
-        Move(imageFrom, imageTo);
-        try {
-            Move(resultFrom, resultTo);
-        } catch (const Failure& failure) {
-            std::error_code error;
-            std::filesystem::rename(imageTo, imageFrom, error);
-            if (error)
-                throw Failure(failure.Description() + " The image could not be put back either and is in " +
-                              Utf8FromPath(imageTo) + ".");
-            throw Failure(failure.Description() + " The image was put back.");
-        }
+        MoveFormFiles(out, targetFolder, image, result);
 
         if (bench.ResultDocument.RootAttribute("Reviewed") == "1") --bench.ReviewedCount;
         bench.CurrentImagePath = image;

@@ -1,13 +1,13 @@
 // Toggling and restoring marks of the open form. A box-table row's key is "OMR" + the box's index
 // in the form's profile, which is also the name of the box's annotation group; the row's position
 // is not used, since boxes left out of the table (skipped) would shift it.
-#include "review/MarkToggle.h"
+#include "window/MarkToggle.h"
 
 #include <cstdlib>
 #include <string_view>
 
 #include "app/Numbers.h"
-#include "review/ReviewForm.h"
+#include "window/ReviewForm.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -1,13 +1,13 @@
 // The profile selector's handler. The image read again is the open form's own image in ProcessOut
 // (CurrentImagePath), not the working copy the view may be showing, so the rewritten result file
 // is always the form's.
-#include "review/ProfileSelect.h"
+#include "window/ReviewProfileSelect.h"
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "controls/ControlKeys.h"
-#include "review/ReviewForm.h"
+#include "window/ReviewForm.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -6,16 +6,12 @@
 // the log as the third column); the rows come in order of doubt. It refills the profile selector,
 // counts the reviewed forms and shows "Reviewed: n of m". A result file whose "Image" is not a
 // plain file name is not listed: a form must never lead the program to a file outside ProcessOut.
-// Also here: the small helpers the other review commands share.
-#include <string>
-#include <string_view>
+// Also here: the small procedures the other review commands share.
+#include "review/ProcessedForms.h"
 
 namespace tallyfox {
 
 struct Workbench;
-
-inline constexpr const char* kNotRead = "not read";
-inline constexpr const char* kNoReasonLogged = "no result file; the process log does not say why";
 
 // The review list's columns: "Image Name", "Confidence" and "Note" (why a page was not read).
 void SetupReviewPane(Workbench& bench);
@@ -28,12 +24,6 @@ void Review(Workbench& bench);
 
 // The user clicked a row's check box: the mark goes back at once; only saving and moving change it.
 void ReviewItemCheck(Workbench& bench, int index, bool checked);
-
-// True for a bare file name: not empty, not "." or "..", no folder separator and no drive.
-bool IsBareFileName(std::string_view name);
-
-// The review list's note for a form with `unsure` boxes in doubt: "2 unsure", or "" for none.
-std::string UnsureNote(int unsure);
 
 // Sorts the review list by a column (0 name, 1 confidence, 2 note; the same column again turns
 // the order round), or with -1 by doubt: forms with the most unsure boxes first, then the lowest

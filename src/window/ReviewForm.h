@@ -4,12 +4,8 @@
 // offset in the style of its mark (3 checked, 4 unchecked), with the box table listing each box
 // ("OMR" + index, its name, "Val" 1 or 0). A form whose profile no longer exists can be sent back
 // to ProcessIn; a form whose profile gained boxes can be read again or shown without them.
-// Also here: where a box of the open form is drawn, and reading the form again against its profile.
-#include <string>
-
-#include "controls/ImageViewModel.h"
-#include "profiles/Profile.h"
-#include "recognition/ClassifyImage.h"
+// Also here: drawing a box of the open form, and reading the form again against its profile.
+#include <cstdint>
 
 namespace tallyfox {
 
@@ -18,13 +14,6 @@ struct Workbench;
 // The clicked row of lvwReview opens its form. The row stays selected only when the form opens;
 // a Cancel to the save question selects the open form's row again.
 void ReviewItemClick(Workbench& bench, int index);
-
-// "dx,dy" as two offsets; what does not read as a number is 0.
-BoxShift ParseShift(const std::string& text);
-
-// Where a box is drawn on a page H rows high: its outline at the scaled position plus the offset,
-// in image pixels from the top-left corner.
-ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, int pageHeight);
 
 // Draws box k of the open form in group k (replacing what the group held), style 3 when checked,
 // else style 4, then returns the view to the pointer tool.

@@ -4,7 +4,7 @@
 // box looked up in the result (missing: offer to read the form again), drawn and listed, and only
 // then the review buttons enabled. A result file that cannot be read, or that names anything but a
 // plain file name as its image, ends the opening with "Review: " and the reason.
-#include "review/ReviewForm.h"
+#include "window/ReviewForm.h"
 
 #include <FreeImage.h>
 #include <pugixml.hpp>
@@ -22,14 +22,16 @@
 #include "app/Version.h"
 #include "controls/ControlKeys.h"
 #include "imaging/ImageResolution.h"
-#include "imaging/ReadImageFile.h"
 #include "imaging/TurnedCopy.h"
 #include "recognition/ExtractData.h"
 #include "recognition/ResultFile.h"
-#include "review/ReviewList.h"
-#include "review/ReviewMode.h"
-#include "review/SaveReview.h"
+#include "review/ReviewBoxes.h"
 #include "window/ButtonStates.h"
+#include "window/ReadImageFile.h"
+#include "window/RecognitionProcedures.h"
+#include "window/ReviewList.h"
+#include "window/ReviewMode.h"
+#include "window/SaveReview.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {
@@ -324,23 +326,6 @@ bool SearchOffsets(Workbench& bench, int16_t index) {
 }
 
 }  // namespace
-
-BoxShift ParseShift(const std::string& text) {
-    const auto comma = text.find(',');
-    BoxShift shift;
-    shift.Dx = RoundToInt16(ReadLeadingNumber(text.substr(0, comma)));
-    if (comma != std::string::npos) shift.Dy = RoundToInt16(ReadLeadingNumber(text.substr(comma + 1)));
-    return shift;
-}
-
-ImageRect ReviewBoxRect(const OmrBox& box, ScaleFactors scale, BoxShift shift, int pageHeight) {
-    const double H = pageHeight, sx = scale.sx, sy = scale.sy;
-    const int yT = RoundToInt16(H - box.T * sy + shift.Dy);
-    const int xL = RoundToInt16(box.L * sx + shift.Dx);
-    const int yB = RoundToInt16(H - box.B * sy + shift.Dy);
-    const int xR = RoundToInt16(box.R * sx + shift.Dx);
-    return NormalizedRect(xL, pageHeight - yB, xR - xL, std::abs(yB - yT));
-}
 
 void DrawReviewBox(Workbench& bench, int k, bool checked) {
     if (k < 0 || static_cast<size_t>(k) >= bench.ReviewBoxRects.size()) return;
