@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImageHandle.h"
+#include "imaging/ImageProbe.h"
 #include "imaging/ImageRect.h"
 
 namespace tallyfox {
@@ -39,20 +39,6 @@ ViewPoint ImageToView(ViewPoint image, const ViewTransform& transform);
 // A rectangle given by a corner and a signed extent: a negative width reaches leftward from
 // `left`, a negative height upward from `top`.
 ImageRect NormalizedRect(double left, double top, double width, double height);
-
-struct ImageSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ImageSize&, const ImageSize&) = default;
-};
-
-// Loads an image file of any kind FreeImage recognises by its content (only the header when
-// `headerOnly` and the format allows). Sets `problem` and returns an empty handle when it cannot.
-ImageHandle LoadAnyImage(const std::filesystem::path& file, bool headerOnly, std::string& problem);
-
-// Reads the pixel size of an image file without decoding its pixels where the format allows.
-// Sets `problem` and returns nothing when the file cannot be read as an image.
-std::optional<ImageSize> ProbeImageSize(const std::filesystem::path& file, std::string& problem);
 
 // One rectangle annotation. `id` is unique for the life of the model, so a renderer can keep one
 // item per annotation.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/ImageViewModel.h"
+#include "imaging/ImageProbe.h"
 
 namespace tallyfox {
 
