@@ -37,40 +37,26 @@ ToolbarButton* ToolbarModel::FindMutable(std::string_view key) {
     return const_cast<ToolbarButton*>(std::as_const(*this).Find(key));
 }
 
-bool ToolbarModel::Enabled(std::string_view key) const {
+bool ToolbarModel::Flag(std::string_view key, bool ToolbarButton::*flag) const {
     const ToolbarButton* b = Find(key);
-    return b && b->Enabled;
+    return b && b->*flag;
 }
 
-bool ToolbarModel::Visible(std::string_view key) const {
-    const ToolbarButton* b = Find(key);
-    return b && b->Visible;
+void ToolbarModel::SetFlag(std::string_view key, bool ToolbarButton::*flag, bool value, bool onlyToggles) {
+    ToolbarButton* b = FindMutable(key);
+    if (!b || (onlyToggles && b->Style != ButtonStyle::Toggle) || b->*flag == value) return;
+    b->*flag = value;
+    Changed(b->Key);
 }
 
-bool ToolbarModel::Pressed(std::string_view key) const {
-    const ToolbarButton* b = Find(key);
-    return b && b->Pressed;
-}
+bool ToolbarModel::Enabled(std::string_view key) const { return Flag(key, &ToolbarButton::Enabled); }
+bool ToolbarModel::Visible(std::string_view key) const { return Flag(key, &ToolbarButton::Visible); }
+bool ToolbarModel::Pressed(std::string_view key) const { return Flag(key, &ToolbarButton::Pressed); }
 
-void ToolbarModel::SetEnabled(std::string_view key, bool enabled) {
-    if (ToolbarButton* b = FindMutable(key); b && b->Enabled != enabled) {
-        b->Enabled = enabled;
-        Changed(b->Key);
-    }
-}
-
-void ToolbarModel::SetVisible(std::string_view key, bool visible) {
-    if (ToolbarButton* b = FindMutable(key); b && b->Visible != visible) {
-        b->Visible = visible;
-        Changed(b->Key);
-    }
-}
-
+void ToolbarModel::SetEnabled(std::string_view key, bool enabled) { SetFlag(key, &ToolbarButton::Enabled, enabled); }
+void ToolbarModel::SetVisible(std::string_view key, bool visible) { SetFlag(key, &ToolbarButton::Visible, visible); }
 void ToolbarModel::SetPressed(std::string_view key, bool pressed) {
-    if (ToolbarButton* b = FindMutable(key); b && b->Style == ButtonStyle::Toggle && b->Pressed != pressed) {
-        b->Pressed = pressed;
-        Changed(b->Key);
-    }
+    SetFlag(key, &ToolbarButton::Pressed, pressed, /*onlyToggles=*/true);
 }
 
 void ToolbarModel::SetToolbarEnabled(bool enabled) {

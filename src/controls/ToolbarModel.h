@@ -60,6 +60,10 @@ public:
 
 private:
     ToolbarButton* FindMutable(std::string_view key);
+    // One of a button's flags (Enabled, Visible, Pressed): false for an unknown key.
+    bool Flag(std::string_view key, bool ToolbarButton::*flag) const;
+    // Sets the flag of a known button whose style allows it, telling the renderer when it changed.
+    void SetFlag(std::string_view key, bool ToolbarButton::*flag, bool value, bool onlyToggles = false);
     void Changed(const std::string& key);
 
     std::vector<ToolbarButton> buttons_;

@@ -1,3 +1,4 @@
+// Opening an image file of any kind by its content, for the image view and the screen copy.
 #include "imaging/ImageProbe.h"
 
 #include <FreeImage.h>

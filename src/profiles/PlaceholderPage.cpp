@@ -1,18 +1,13 @@
-// Drawing the stand-in thumbnail page: a one-bit FreeImage bitmap, cleared to paper, framed, and
-// lettered with a 5 x 7 block font scaled up so that the words stay legible in a small thumbnail.
-// FreeImage keeps scan lines bottom-up, so a pixel at row y from the top lives in scan line
-// height - 1 - y; bit 7 of a byte is its leftmost pixel.
+// Drawing the stand-in thumbnail page: a one-bit page of paper, framed, and lettered with a 5 x 7
+// block font scaled up so that the words stay legible in a small thumbnail.
 #include "profiles/PlaceholderPage.h"
 
-#include <FreeImage.h>
-
-#include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 
 #include "app/Failure.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/OneBitCanvas.h"
 
 namespace tallyfox {
 namespace {
@@ -115,16 +110,9 @@ std::vector<std::string> Characters(const std::string& text) {
 
 class Canvas {
 public:
-    explicit Canvas(FIBITMAP* dib) : dib_(dib), width_(static_cast<int>(FreeImage_GetWidth(dib))),
-                                     height_(static_cast<int>(FreeImage_GetHeight(dib))) {}
+    explicit Canvas(ImageHandle& page) : page_(page) {}
 
-    void Fill(int x0, int y0, int x1, int y1) {  // inclusive, top-down rows, clipped
-        for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y) {
-            BYTE* line = FreeImage_GetScanLine(dib_, height_ - 1 - y);
-            for (int x = std::max(x0, 0); x <= std::min(x1, width_ - 1); ++x)
-                line[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
-        }
-    }
+    void Fill(int x0, int y0, int x1, int y1) { FillOneBitRect(page_, x0, y0, x1, y1); }  // inclusive, top-down rows, clipped
 
     void Text(const std::string& character, int left, int top) {
         const Glyph& g = GlyphFor(character);
@@ -135,9 +123,7 @@ public:
     }
 
 private:
-    FIBITMAP* dib_;
-    int width_;
-    int height_;
+    ImageHandle& page_;
 };
 
 }  // namespace
@@ -177,17 +163,10 @@ std::vector<std::string> PlaceholderLines(const std::string& profileName, std::s
 }
 
 ImageHandle PlaceholderPage(const std::string& profileName) {
-    ImageHandle page(FreeImage_Allocate(kPlaceholderWidth, kPlaceholderHeight, 1));
+    ImageHandle page = BlankOneBitPage(kPlaceholderWidth, kPlaceholderHeight, 100);
     if (!page) throw Failure("Cannot make the placeholder thumbnail page");
-    FIBITMAP* dib = page.get();
-    RGBQUAD* palette = FreeImage_GetPalette(dib);
-    palette[0] = RGBQUAD{255, 255, 255, 0};
-    palette[1] = RGBQUAD{0, 0, 0, 0};
-    std::memset(FreeImage_GetBits(dib), 0, static_cast<std::size_t>(FreeImage_GetPitch(dib)) * kPlaceholderHeight);
-    FreeImage_SetDotsPerMeterX(dib, 3937);  // 100 dpi
-    FreeImage_SetDotsPerMeterY(dib, 3937);
 
-    Canvas canvas(dib);
+    Canvas canvas(page);
     const int w = kPlaceholderWidth - 1;
     const int h = kPlaceholderHeight - 1;
     canvas.Fill(0, 0, w, kFrame - 1);

@@ -54,7 +54,7 @@ std::vector<ProfileBox> ReadProfileBoxes(const ProfileDocument& document) {
     const pugi::xml_node omrs = BoxListElement(root, "The profile");
     std::vector<ProfileBox> boxes;
     for (const pugi::xml_node& element : BoxElements(omrs)) {
-        const std::string what = BoxWhat(boxes.size() + 1);
+        const std::string what = BoxWhat(boxes.size());  // "box 1" for the first
         ProfileBox listed;
         listed.Id = ReadNumberAttribute(element, "ID", what);
         ReadBoxAttributes(element, what, listed.Box);

@@ -109,24 +109,27 @@ MainWindow::~MainWindow() {
     bench_.WindowShown = false;
 }
 
+namespace {
+
+// A named menu entry whose activation calls `slot` of the window.
+void AddMenuAction(MainWindow* window, QMenu* menu, const char* text, const char* name, void (MainWindow::*slot)()) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, window, slot);
+}
+
+}  // namespace
+
 void MainWindow::BuildMenus() {
     QMenu* mnuOptions = menuBar()->addMenu("&Options");
     mnuOptions->setObjectName("mnuOptions");
-    QAction* mnuSettings = mnuOptions->addAction("&Settings");
-    mnuSettings->setObjectName("mnuSettings");
-    connect(mnuSettings, &QAction::triggered, this, &MainWindow::ShowSettings);
-    QAction* mnuExport = mnuOptions->addAction("&Export results…");
-    mnuExport->setObjectName("mnuExport");
-    connect(mnuExport, &QAction::triggered, this, &MainWindow::ShowExport);
+    AddMenuAction(this, mnuOptions, "&Settings", "mnuSettings", &MainWindow::ShowSettings);
+    AddMenuAction(this, mnuOptions, "&Export results…", "mnuExport", &MainWindow::ShowExport);
 
     QMenu* mnuHelp = menuBar()->addMenu("&Help");
     mnuHelp->setObjectName("mnuHelp");
-    QAction* mnuKeyboard = mnuHelp->addAction("&Keyboard");
-    mnuKeyboard->setObjectName("mnuKeyboard");
-    connect(mnuKeyboard, &QAction::triggered, this, &MainWindow::ShowKeyboard);
-    QAction* mnuAbout = mnuHelp->addAction("&About");
-    mnuAbout->setObjectName("mnuAbout");
-    connect(mnuAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
+    AddMenuAction(this, mnuHelp, "&Keyboard", "mnuKeyboard", &MainWindow::ShowKeyboard);
+    AddMenuAction(this, mnuHelp, "&About", "mnuAbout", &MainWindow::ShowAbout);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -381,13 +384,9 @@ void MainWindow::LayOut() {
     in.windowHeight = twips(outer.height());
     in.toolbarHeight = twips(mainToolbar_->height());
     in.statusBarHeight = twips(statusBar()->isVisible() ? statusBar()->height() : statusBar()->sizeHint().height());
-    in.checkHeight = twips(chkActive_->sizeHint().height());
-    in.checkWidth = twips(chkActive_->sizeHint().width());
     in.thumbnailWidth = kThumbnailStripTwips;
     in.frameWidth = kConfigFrameTwips;
-    in.cfgToolbarHeight = twips(cfgToolbar_->sizeHint().height());
     in.progressHeight = twips(progress_->sizeHint().height());
-    in.selectorHeight = twips(cboProfiles_->sizeHint().height());
     const LayoutPlacements at = LayOutMainWindow(in);
 
     auto place = [&](QWidget* widget, const std::optional<TwipRect>& rect, QPoint offset = {}) {

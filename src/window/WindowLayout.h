@@ -1,8 +1,9 @@
 #pragma once
-// Where the main window's controls go when the window is resized, in twips (1/1440 inch). The
-// window height and width are the window's outer measures; positions are relative to its client
-// area, and those of CfgToolbar and lvwSettings to the frame fraConfig. A placement that would
-// give a control a negative width or height fails and is left out; the others still happen.
+// Where the main window puts the rectangles it places itself when it is resized, in twips (1/1440
+// inch): the three panes (the splitter) and the progress bar over the status bar. The window height
+// and width are the window's outer measures; positions are relative to its client area. A
+// placement that would have a negative width or height fails and is left out; the other still
+// happens. The controls inside the panes are laid out by the panes themselves.
 #include <optional>
 
 namespace tallyfox {
@@ -21,30 +22,18 @@ struct LayoutInput {
     int windowHeight = 0;
     int toolbarHeight = 0;      // MainToolbar
     int statusBarHeight = 0;
-    int checkHeight = 0;        // chkActive
-    int checkWidth = 0;
-    int thumbnailWidth = 0;     // ImgThumbnail1
-    int frameWidth = 0;         // fraConfig
-    int cfgToolbarHeight = 0;
+    int thumbnailWidth = 0;     // ImgThumbnail1, the first pane's width
+    int frameWidth = 0;         // fraConfig, the last pane's width
     int progressHeight = 0;     // ProgressBar1
     int progressWidth = 2000;
-    int selectorHeight = 0;     // cboProfiles
 };
 
 struct LayoutPlacements {
-    std::optional<TwipRect> chkActive;
-    std::optional<TwipRect> cboProfiles;
-    std::optional<TwipRect> ImgThumbnail1;
-    std::optional<TwipRect> lvwReview;
-    std::optional<TwipRect> ImgEdit1;
-    std::optional<TwipRect> fraConfig;
-    std::optional<TwipRect> CfgToolbar;   // within fraConfig
-    std::optional<TwipRect> lvwSettings;  // within fraConfig
-    std::optional<TwipRect> ProgressBar1;
     // The three panes side by side, as the window shows them: the profile or review pane, ImgEdit1
-    // and fraConfig, divided by a splitter the user can drag. They take the height of ImgEdit1
-    // and reach from the left edge of the strip to the right edge of the frame.
+    // and fraConfig, divided by a splitter the user can drag.
     std::optional<TwipRect> Panes;
+    // Over the status bar's "Progress" panel, its right edge where the image view's ends.
+    std::optional<TwipRect> ProgressBar1;
 };
 
 LayoutPlacements LayOutMainWindow(const LayoutInput& in);

@@ -1,5 +1,6 @@
-// Profile files on disk: the bytes written, replacing a file safely, and the reading rules of the
-// list entry (numbers, Active, Count, failures naming the attribute).
+// Profile files on disk: the bytes written, replacing a file safely, the reading rules of the list
+// entry (numbers, Active, Count, failures naming the attribute), and the editor's boxes read and
+// written without any window state.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "profiles/BoxListText.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileStore.h"
 #include "support/FileModes.h"
 #include "support/TempDir.h"
 
@@ -153,6 +155,40 @@ TEST(ProfileEntry, BrokenFilesFailWithClearDescription) {
     }
     TempDir dir;
     EXPECT_THROW(ReadProfileEntry(dir / "absent.Tfp"), Failure);
+}
+
+TEST(ProfileBoxes, SavingWritesTheSlotsInUseAndReadingGivesThemBackWithTheirIds) {
+    TempDir dir;
+    const auto file = dir / "Survey.Tfp";
+    ProfileDocument document = SmallProfile();
+    std::vector<OmrBox> slots(4);  // slot 0 is unused
+    slots[1] = {"A", 10, 40, 30, 20, true};
+    slots[2] = {"deleted", 50, 40, 70, 20, false};
+    slots[3] = {"C", 90, 40, 110, 20, true};
+    SaveProfileFile(document, slots, false, file);
+
+    const ProfileDocument saved = ReadProfileFile(file);
+    EXPECT_EQ(saved.RootAttribute("Active"), "0");
+    EXPECT_EQ(saved.RootAttribute("Image"), "/scans/Blank Form \xC3\xBC.tif");
+    EXPECT_EQ(ReadBoxListCount(saved), 2);
+    const std::vector<ProfileBox> boxes = ReadProfileBoxes(saved);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Id, 1);
+    EXPECT_EQ(boxes[0].Box.Name, "A");
+    EXPECT_EQ(boxes[1].Id, 2);
+    EXPECT_EQ(boxes[1].Box.Name, "C");
+    EXPECT_EQ(boxes[1].Box.L, 90);
+    EXPECT_EQ(boxes[1].Box.B, 20);
+
+    ProfileDocument broken = ProfileDocument::Create({"Survey", "", 300, 300, true});
+    broken.AppendBoxList("<OMRs Count=\"1\"><OMR L=\"1\" T=\"2\" R=\"3\" B=\"4\"/></OMRs>");
+    try {
+        ReadProfileBoxes(broken);
+        ADD_FAILURE() << "a box without ID was read";
+    } catch (const Failure& failure) {
+        EXPECT_NE(failure.Description().find("ID of box 1"), std::string::npos) << failure.Description();
+    }
+    EXPECT_THROW(ReadBoxListCount(ProfileDocument::Create({"Survey", "", 300, 300, true})), Failure);
 }
 
 }  // namespace
