@@ -1,5 +1,7 @@
 #include "review/ProcessedForms.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <system_error>
 
@@ -58,6 +60,20 @@ std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& fold
         return FileNameLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
     });
     return files;
+}
+
+FormSummary ReadFormSummary(const std::filesystem::path& file) {
+    const ResultDocument document = ReadResultFile(file);
+    const pugi::xml_node root = document.Xml().first_child();
+    const pugi::xml_attribute reviewed = root.attribute("Reviewed");
+    if (!reviewed) throw Failure("The result file " + Utf8FromPath(file) + " has no \"Reviewed\" attribute.");
+    FormSummary form;
+    form.Image = root.attribute("Image").value();
+    form.Reviewed = std::string_view(reviewed.value()) == "1";
+    form.Confidence = root.attribute("Confidence").value();
+    for (pugi::xml_node omr : root.child("OMRs").children("OMR"))
+        if (std::string_view(omr.attribute("Unsure").value()) == "1") ++form.UnsureCount;
+    return form;
 }
 
 std::vector<std::string> PagesWithoutResult(const std::filesystem::path& folder, const std::set<std::string>& named) {

@@ -1,6 +1,6 @@
 #pragma once
-// The processed forms as files: the result files of a folder, the pages beside them that no result
-// file names, and moving a form (its image and result file) or a page that was not read from one
+// The processed forms as files: the result files of a folder and what the review list shows of
+// each, the pages beside them that no result file names, and moving a form (its image and result file) or a page that was not read from one
 // folder into another without overwriting anything.
 #include <filesystem>
 #include <set>
@@ -22,6 +22,18 @@ std::string UnsureNote(int unsure);
 // The result files ("*.xml", any letter case) of `folder`, in file-name order. Throws Failure when
 // the folder cannot be listed.
 std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& folder);
+
+// What the review list shows of a result file.
+struct FormSummary {
+    std::string Image;       // the form's "Image", as written
+    bool Reviewed = false;   // "Reviewed" is "1"
+    std::string Confidence;  // as written
+    int UnsureCount = 0;     // boxes with Unsure="1"
+};
+
+// Reads the result file `file`. Throws Failure when it cannot be read as a result or has no
+// "Reviewed" attribute.
+FormSummary ReadFormSummary(const std::filesystem::path& file);
 
 // The ordinary files of `folder` that are not hidden, not result files and not in `named`, in
 // file-name order (none when the folder cannot be listed).

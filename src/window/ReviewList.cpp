@@ -4,8 +4,6 @@
 // warning and left out; the listing goes on. Pages without a result file follow the forms.
 #include "window/ReviewList.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -155,26 +153,16 @@ void Review(Workbench& bench) {
             const std::string fileName = Utf8FromPath(file.filename());
             // A file that is no result of this program (broken, foreign, without "Reviewed") is left
             // out and the listing goes on with the next one.
-            std::string image;
-            bool checked = false;
-            std::string confidence;
-            int unsure = 0;
+            FormSummary form;
             try {
-                const ResultDocument document = ReadResultFile(file);
-                const pugi::xml_node root = document.Xml().first_child();
-                const pugi::xml_attribute reviewed = root.attribute("Reviewed");
-                if (!reviewed) throw Failure("The result file " + Utf8FromPath(file) + " has no \"Reviewed\" attribute.");
-                image = root.attribute("Image").value();
-                checked = std::string_view(reviewed.value()) == "1";
-                confidence = root.attribute("Confidence").value();
-                for (pugi::xml_node omr : root.child("OMRs").children("OMR"))
-                    if (std::string_view(omr.attribute("Unsure").value()) == "1") ++unsure;
+                form = ReadFormSummary(file);
             } catch (...) {
                 ++unreadable;
                 bench.log.WriteProcessLog("Review: " + DescribeCurrentException() + " The file is not listed.", false);
                 continue;
             }
 
+            const std::string& image = form.Image;
             if (!IsBareFileName(image)) {
                 ++missing;
                 bench.log.WriteProcessLog("Review: " + fileName + " names the image <" + image +
@@ -198,8 +186,8 @@ void Review(Workbench& bench) {
                                           false);
                 continue;
             }
-            bench.ReviewEntries[name] = {fileName, image, {}, checked, confidence, unsure};
-            if (checked) ++bench.ReviewedCount;
+            bench.ReviewEntries[name] = {fileName, image, {}, form.Reviewed, form.Confidence, form.UnsureCount};
+            if (form.Reviewed) ++bench.ReviewedCount;
         }
         ListNotReadPages(bench, pages);
         SortReviewList(bench, -1);
