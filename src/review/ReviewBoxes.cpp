@@ -1,10 +1,24 @@
 #include "review/ReviewBoxes.h"
 
+#include <pugixml.hpp>
+
 #include <cstdlib>
+#include <string_view>
 
 #include "app/Numbers.h"
 
 namespace tallyfox {
+
+FormMarks ReadFormMarks(const ResultDocument& document) {
+    FormMarks marks;
+    for (pugi::xml_node omr : document.Xml().first_child().child("OMRs").children("OMR")) {
+        const std::string name = omr.attribute("Name").value();
+        if (!marks.Marks.Add(name, omr.attribute("Checked").value())) continue;
+        if (pugi::xml_attribute shift = omr.attribute("Shift")) marks.Shifts.Add(name, shift.value());
+        if (std::string_view(omr.attribute("Unsure").value()) == "1") marks.Unsure.Add(name, "1");
+    }
+    return marks;
+}
 
 BoxShift ParseShift(const std::string& text) {
     const auto comma = text.find(',');

@@ -1,13 +1,23 @@
 #pragma once
-// Where the boxes of a reviewed form are drawn: the offsets its result file records per box
-// ("dx,dy") and the rectangle of each box on the page.
+// The boxes of a reviewed form: the marks, offsets ("dx,dy") and doubts its result file records per
+// box, and the rectangle where each box is drawn on the page.
 #include <string>
 
 #include "imaging/ImageRect.h"
 #include "profiles/Profile.h"
 #include "recognition/ClassifyImage.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
+
+// The box entries of a result document by box name: "Checked", "Shift" where there is one, and
+// the boxes with Unsure="1" (as "1"). A second entry of a name (letter case ignored) is left out.
+struct FormMarks {
+    ReviewMarkTable Marks;
+    ReviewMarkTable Shifts;
+    ReviewMarkTable Unsure;
+};
+FormMarks ReadFormMarks(const ResultDocument& document);
 
 // "dx,dy" as two offsets; what does not read as a number is 0.
 BoxShift ParseShift(const std::string& text);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -45,7 +46,6 @@ void InterpolateShifts(Workbench& bench, int16_t index) {
 }
 
 bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
-
 
 void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText,
                      bool turned) {

@@ -6,12 +6,10 @@
 // plain file name as its image, ends the opening with "Review: " and the reason.
 #include "window/ReviewForm.h"
 
-#include <FreeImage.h>
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -90,18 +88,12 @@ void OfferSendBack(Workbench& bench, const std::string& profileName, const std::
     if (error) throw Failure("The result file " + Utf8FromPath(result) + " cannot be deleted: " + error.message());
 }
 
-// ReviewMarks and ReviewShifts from the open document's box entries; a second entry of a name
-// (letter case ignored) is left out.
+// ReviewMarks, ReviewShifts and ReviewUnsure from the open document's box entries.
 void ReadMarks(Workbench& bench) {
-    bench.ReviewMarks.Clear();
-    bench.ReviewShifts.Clear();
-    bench.ReviewUnsure.Clear();
-    for (pugi::xml_node omr : bench.ResultDocument.Xml().first_child().child("OMRs").children("OMR")) {
-        const std::string name = omr.attribute("Name").value();
-        if (!bench.ReviewMarks.Add(name, omr.attribute("Checked").value())) continue;
-        if (pugi::xml_attribute shift = omr.attribute("Shift")) bench.ReviewShifts.Add(name, shift.value());
-        if (std::string_view(omr.attribute("Unsure").value()) == "1") bench.ReviewUnsure.Add(name, "1");
-    }
+    FormMarks marks = ReadFormMarks(bench.ResultDocument);
+    bench.ReviewMarks = std::move(marks.Marks);
+    bench.ReviewShifts = std::move(marks.Shifts);
+    bench.ReviewUnsure = std::move(marks.Unsure);
 }
 
 // The box of a box-table row key "OMR" + k, or -1.
