@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "app/Failure.h"
+#include "app/FoldName.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "profiles/ProfileXml.h"
-#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 

@@ -62,13 +62,6 @@ ResultDocument ReadResultFile(const std::filesystem::path& file) {
     return document;
 }
 
-std::string FoldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 void ReviewMarkTable::Clear() {
     entries_.clear();
     index_.clear();

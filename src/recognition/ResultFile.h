@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/FileReplace.h"  // WriteFileReplacing, used by every writer of result files
+#include "app/FoldName.h"     // FoldName, the key of the mark tables
 #include "app/XmlDocument.h"
 
 namespace tallyfox {
@@ -79,8 +80,5 @@ private:
     std::vector<std::pair<std::string, std::string>> entries_;
     std::unordered_map<std::string, std::size_t> index_;  // folded name -> entry
 };
-
-// The name folded for comparison: ASCII letters in lower case, everything else as it is.
-std::string FoldName(std::string_view name);
 
 }  // namespace tallyfox
