@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tallyfox {
 
@@ -36,6 +37,12 @@ inline std::string UpperCaseExtension(const std::filesystem::path& file) {
     for (char& c : ext)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return ext;
+}
+
+// Whether something is at `file`; a folder that cannot be looked into counts as nothing there.
+inline bool PathExists(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::exists(file, error);
 }
 
 // The platform's path separator as text ("\\" on Windows, "/" elsewhere).

@@ -3,23 +3,13 @@
 #include "profiles/BlankStack.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "app/Failure.h"
 #include "app/Paths.h"
 
 namespace tallyfox {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool Exists(const fs::path& file) {
-    std::error_code error;
-    return fs::exists(file, error);
-}
-
-}  // namespace
 
 fs::path StackProfileFile(const fs::path& chosen, int page, int pages) {
     if (pages == 1) return chosen;
@@ -37,13 +27,13 @@ std::vector<std::string> SplitBlankStack(const fs::path& blank, StackKind kind, 
     const int count = StackFile(blank, kind).PageCount();
     for (int page = 1; count > 1 && page <= count; ++page) {
         const fs::path profile = StackProfileFile(chosen, page, count);
-        if (Exists(profile))
+        if (PathExists(profile))
             throw Failure("The blank form " + Utf8FromPath(blank.filename()) + " has " + std::to_string(count) +
                           " pages, and the profile " + Utf8FromPath(profile.filename()) + " for its page " +
                           std::to_string(page) + " already exists. Nothing was overwritten; choose another profile name.");
     }
     const auto taken = [&](const std::string& page) -> std::string {
-        return Exists(profileImages / PathFromUtf8(page)) ? "in ProfileImages" : std::string();
+        return PathExists(profileImages / PathFromUtf8(page)) ? "in ProfileImages" : std::string();
     };
     return SplitStackInto(blank, kind, profileImages, temp / "split", taken);
 }

@@ -14,16 +14,7 @@
 
 namespace tallyfox {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool Exists(const fs::path& file) {
-    std::error_code error;
-    return fs::exists(file, error);
-}
-
-}  // namespace
 
 std::vector<std::string> WaitingFiles(const fs::path& folder) {
     std::vector<std::string> names;
@@ -41,13 +32,13 @@ std::vector<std::string> SplitStack(const WorkFolders& folders, const std::strin
                                     const std::function<void()>& afterPage) {
     const fs::path stack = folders.ProcessIn / PathFromUtf8(name);
     const fs::path kept = folders.Stacks / PathFromUtf8(name);
-    if (Exists(kept))
+    if (PathExists(kept))
         throw Failure("The stack " + name + " was not split: a stack of that name is already in Stacks. Nothing was "
                       "overwritten; rename the stack.");
     const auto taken = [&](const std::string& page) -> std::string {
-        if (Exists(folders.ProcessIn / PathFromUtf8(page))) return "in ProcessIn";
-        if (Exists(folders.ProcessOut / PathFromUtf8(page))) return "in ProcessOut";
-        if (Exists(ResultFilePath(folders, page))) return "the name of a result file in ProcessOut";
+        if (PathExists(folders.ProcessIn / PathFromUtf8(page))) return "in ProcessIn";
+        if (PathExists(folders.ProcessOut / PathFromUtf8(page))) return "in ProcessOut";
+        if (PathExists(ResultFilePath(folders, page))) return "the name of a result file in ProcessOut";
         return {};
     };
     const std::vector<std::string> pages =
