@@ -73,39 +73,14 @@ void WindowRow(const uint64_t* in, uint64_t* out, uint64_t* scratch, int words, 
     }
 }
 
-// The same across rows for the whole page: acc row y becomes the OR of rows y - 1 .. y - gap
-// (below) or y + 1 .. y + gap (above).
-void WindowRows(const PackedInk& in, std::vector<uint64_t>& acc, int gap, bool below) {
+// The OR of rows from .. to (inclusive, clipped to the page) into out.
+void OrOfRows(const PackedInk& in, int from, int to, uint64_t* out) {
     const int words = in.Words;
-    const int height = in.Height;
-    acc.assign(in.Bits.size(), 0);
-    auto at = [&](int y) { return acc.data() + static_cast<size_t>(y) * words; };
-    for (int y = 0; y < height; ++y) {
-        const int from = below ? y - 1 : y + 1;
-        if (from >= 0 && from < height) std::copy_n(in.Row(from), words, at(y));
+    std::fill_n(out, words, uint64_t{0});
+    for (int y = std::max(from, 0); y <= std::min(to, in.Height - 1); ++y) {
+        const uint64_t* r = in.Row(y);
+        for (int j = 0; j < words; ++j) out[j] |= r[j];
     }
-    auto widen = [&](int by) {
-        // In place: below, rows are widened from the top down so that row y - by is still unwidened.
-        if (below) {
-            for (int y = height - 1; y >= by; --y) {
-                uint64_t* a = at(y);
-                const uint64_t* b = at(y - by);
-                for (int j = 0; j < words; ++j) a[j] |= b[j];
-            }
-        } else {
-            for (int y = 0; y + by < height; ++y) {
-                uint64_t* a = at(y);
-                const uint64_t* b = at(y + by);
-                for (int j = 0; j < words; ++j) a[j] |= b[j];
-            }
-        }
-    };
-    int window = 1;
-    while (2 * window <= gap) {
-        widen(window);
-        window *= 2;
-    }
-    if (window < gap) widen(gap - window);
 }
 
 // Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
@@ -117,18 +92,20 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    std::vector<uint64_t> below;
-    std::vector<uint64_t> above;
-    WindowRows(in, below, gap, true);
-    WindowRows(in, above, gap, false);
+    // Per row, the ink of the gap rows below and of the gap rows above it, each OR-ed afresh: a few
+    // passes over a row's words, and no page-sized buffers.
+    std::vector<uint64_t> below(words);
+    std::vector<uint64_t> above(words);
     std::vector<uint64_t> left(words);
     std::vector<uint64_t> right(words);
     std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
         const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        const uint64_t* b = below.data() + static_cast<size_t>(y) * words;
-        const uint64_t* a = above.data() + static_cast<size_t>(y) * words;
+        OrOfRows(in, y - gap, y - 1, below.data());
+        OrOfRows(in, y + 1, y + gap, above.data());
+        const uint64_t* b = below.data();
+        const uint64_t* a = above.data();
         // A row without ink closes no gap along itself.
         if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
             WindowRow(row, left.data(), scratch.data(), words, gap, 1);

@@ -11,6 +11,7 @@
 #include "detect/LineSegments.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 namespace tallyfox {
@@ -42,12 +43,44 @@ void WriteChanges(const PackedInk& now, const PackedInk& was, int stride, std::v
     }
 }
 
-// True when the first n bits of a row hold a run of at least minLen set bits that a clear bit
-// among those n ends.
-bool HasClosedRun(const uint64_t* row, int n, int minLen) {
-    bool found = false;
-    ForEachRun(row, n, [&](int s, int e) { found = found || (e < n && e - s >= minLen); });
-    return found;
+// True when the first n bits of a row hold a run of at least minLen (>= 1) set bits that a clear
+// bit among those n ends. Bit-parallel: the run that reaches bit n - 1 (it ends no earlier) is
+// taken out, then m &= m shifted by 1, 2, 4, ... cells leaves a bit set exactly where minLen set
+// bits start; `m` is scratch of at least a row's words.
+bool HasClosedRun(const uint64_t* row, int n, int minLen, std::vector<uint64_t>& m) {
+    if (n <= 0) return false;
+    const int words = (n + 63) >> 6;
+    std::copy_n(row, words, m.begin());
+    if (n & 63) m[words - 1] &= ~uint64_t{0} >> (64 - (n & 63));
+    if ((m[(n - 1) >> 6] >> ((n - 1) & 63)) & 1) {
+        // The highest clear bit below n; the bits above it are the run that reaches the end.
+        int j = (n - 1) >> 6;
+        uint64_t clear = ~m[j] & (n & 63 ? ~uint64_t{0} >> (64 - (n & 63)) : ~uint64_t{0});
+        while (clear == 0 && j > 0) clear = ~m[--j];
+        if (clear == 0) return false;  // one run over the whole row
+        const int c = 64 * j + 63 - std::countl_zero(clear);
+        m[c >> 6] &= ~uint64_t{0} >> (63 - (c & 63));
+        for (int k = (c >> 6) + 1; k < words; ++k) m[k] = 0;
+    }
+    // m &= m shifted down by `by` cells (bit x takes bit x + by), in place in ascending order.
+    auto andShifted = [&](int by) {
+        const int q = by >> 6;
+        const int r = by & 63;
+        for (int k = 0; k < words; ++k) {
+            const uint64_t lo = k + q < words ? m[k + q] : 0;
+            const uint64_t hi = k + q + 1 < words ? m[k + q + 1] : 0;
+            m[k] &= r ? (lo >> r) | (hi << (64 - r)) : lo;
+        }
+    };
+    int have = 1;
+    while (2 * have <= minLen) {
+        andShifted(have);
+        have *= 2;
+    }
+    if (have < minLen) andShifted(minLen - have);
+    for (int k = 0; k < words; ++k)
+        if (m[k]) return true;
+    return false;
 }
 
 // Both bridging passes from `in` into `out`, and the flags. A row (column) is flagged when its
@@ -62,6 +95,7 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
     out.Words = words;
     out.Bits.resize(in.Bits.size());
     // Rows: bits past the width are clear, so neither column 0 nor column width - 1 is filled.
+    std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
         const uint64_t* i = in.Row(y);
         uint64_t* r = out.Row(y);
@@ -70,7 +104,7 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
             const uint64_t right = (i[j] >> 1) | (j + 1 < words ? i[j + 1] << 63 : 0);
             r[j] = i[j] | (left & right);
         }
-        rowNoLine[y] = rowLimit > 0 && !HasClosedRun(r, width - 2, rowLimit);
+        rowNoLine[y] = rowLimit > 0 && !HasClosedRun(r, width - 2, rowLimit, scratch);
     }
     // Columns, upward; `below` keeps the row pass's result for the row under the current one.
     std::vector<uint64_t> below(words, 0);

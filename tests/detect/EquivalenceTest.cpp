@@ -338,6 +338,37 @@ PageBitmap EdgeInk(int width, int height) {
     return page;
 }
 
+// The row and column flags for shortest sides from one cell to more than two words, on rows and
+// columns with runs of many lengths, some of them reaching the page's edge.
+TEST(EquivalentFlags, BridgingFlagsForEveryShortestSide) {
+    PageBitmap start = test::BlankPage(300, 260);
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> length(1, 299);
+    for (int y = 0; y < start.PageHeight; y += 2) {
+        const int len = length(rng);
+        const int x0 = y % 6 == 0 ? start.PageWidth - len : (y * 7) % (start.PageWidth - len + 1);
+        test::InkRect(start, x0, y, x0 + len - 1, y);
+    }
+    for (int x = 1; x < start.PageWidth; x += 3) {
+        const int len = std::min(length(rng), start.PageHeight);
+        const int y0 = x % 9 == 1 ? start.PageHeight - len : 0;
+        test::InkRect(start, x, y0, x, y0 + len - 1);
+    }
+    for (const int side : {7, 8, 9, 69, 70, 71, 106, 136, 200, 400}) {
+        SCOPED_TRACE(side);
+        PageBitmap fast = Copy(start);
+        PageBitmap plain = Copy(start);
+        DetectionState fs;
+        DetectionState ps;
+        fs.limits.BoxMinWidth = fs.limits.BoxMinHeight = static_cast<int16_t>(side);
+        ps.limits = fs.limits;
+        BridgeGaps(fast, fs);
+        PlainBridgeGaps(plain, ps);
+        EXPECT_TRUE(fs.RowNoLine == ps.RowNoLine);
+        EXPECT_TRUE(std::equal(fs.ColNoLine.begin(), fs.ColNoLine.begin() + start.PageWidth, ps.ColNoLine.begin()));
+    }
+}
+
 struct AwkwardCase {
     const char* name;
     PageBitmap (*make)();
