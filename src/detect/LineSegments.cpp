@@ -46,26 +46,39 @@ void WriteChanges(const PackedInk& now, const PackedInk& was, int stride, std::v
 // True when the first n bits of a row hold a run of at least minLen (>= 1) set bits that a clear
 // bit among those n ends. Bit-parallel: the run that reaches bit n - 1 (it ends no earlier) is
 // taken out, then m &= m shifted by 1, 2, 4, ... cells leaves a bit set exactly where minLen set
-// bits start; `m` is scratch of at least a row's words.
+// bits start; `m` is scratch of at least a row's words and one more.
 bool HasClosedRun(const uint64_t* row, int n, int minLen, std::vector<uint64_t>& m) {
     if (n <= 0) return false;
     const int words = (n + 63) >> 6;
-    std::copy_n(row, words, m.begin());
-    if (n & 63) m[words - 1] &= ~uint64_t{0} >> (64 - (n & 63));
-    if ((m[(n - 1) >> 6] >> ((n - 1) & 63)) & 1) {
+    const uint64_t lastMask = n & 63 ? ~uint64_t{0} >> (64 - (n & 63)) : ~uint64_t{0};
+    uint64_t any = 0;
+    for (int k = 0; k < words; ++k) any |= m[k] = row[k];
+    if (!any) return false;
+    m[words - 1] &= lastMask;
+    m[words] = 0;
+    if ((m[words - 1] >> ((n - 1) & 63)) & 1) {
         // The highest clear bit below n; the bits above it are the run that reaches the end.
-        int j = (n - 1) >> 6;
-        uint64_t clear = ~m[j] & (n & 63 ? ~uint64_t{0} >> (64 - (n & 63)) : ~uint64_t{0});
+        int j = words - 1;
+        uint64_t clear = ~m[j] & lastMask;
         while (clear == 0 && j > 0) clear = ~m[--j];
         if (clear == 0) return false;  // one run over the whole row
         const int c = 64 * j + 63 - std::countl_zero(clear);
         m[c >> 6] &= ~uint64_t{0} >> (63 - (c & 63));
         for (int k = (c >> 6) + 1; k < words; ++k) m[k] = 0;
     }
-    // m &= m shifted down by `by` cells (bit x takes bit x + by), in place in ascending order.
+    // m &= m shifted down by `by` cells (bit x takes bit x + by), in place in ascending order;
+    // the word past the row is 0.
     auto andShifted = [&](int by) {
         const int q = by >> 6;
         const int r = by & 63;
+        if (q >= words) {
+            std::fill_n(m.begin(), words, uint64_t{0});
+            return;
+        }
+        if (q == 0) {
+            for (int k = 0; k < words; ++k) m[k] &= (m[k] >> r) | (m[k + 1] << (63 - r) << 1);
+            return;
+        }
         for (int k = 0; k < words; ++k) {
             const uint64_t lo = k + q < words ? m[k + q] : 0;
             const uint64_t hi = k + q + 1 < words ? m[k + q + 1] : 0;
@@ -78,9 +91,9 @@ bool HasClosedRun(const uint64_t* row, int n, int minLen, std::vector<uint64_t>&
         have *= 2;
     }
     if (have < minLen) andShifted(minLen - have);
-    for (int k = 0; k < words; ++k)
-        if (m[k]) return true;
-    return false;
+    uint64_t left = 0;
+    for (int k = 0; k < words; ++k) left |= m[k];
+    return left != 0;
 }
 
 // Both bridging passes from `in` into `out`, and the flags. A row (column) is flagged when its
@@ -95,7 +108,7 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
     out.Words = words;
     out.Bits.resize(in.Bits.size());
     // Rows: bits past the width are clear, so neither column 0 nor column width - 1 is filled.
-    std::vector<uint64_t> scratch(words);
+    std::vector<uint64_t> scratch(static_cast<size_t>(words) + 1);
     for (int y = 0; y < height; ++y) {
         const uint64_t* i = in.Row(y);
         uint64_t* r = out.Row(y);
