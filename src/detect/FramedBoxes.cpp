@@ -92,20 +92,22 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    // Per row, the ink of the gap rows below and of the gap rows above it, each OR-ed afresh: a few
-    // passes over a row's words, and no page-sized buffers.
-    std::vector<uint64_t> below(words);
-    std::vector<uint64_t> above(words);
+    // Per row y the ink of the gap rows below it, W(y) = rows y - gap .. y - 1, and of the gap rows
+    // above it, which is W(y + gap + 1). Each W is made once, from gap rows, and kept in a ring of
+    // gap + 2 rows; no page-sized buffer is needed.
+    const int ringRows = gap + 2;
+    std::vector<uint64_t> ring(static_cast<size_t>(ringRows) * words);
+    auto windowRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * words; };
+    for (int y = 0; y <= gap && y < height; ++y) OrOfRows(in, y - gap, y - 1, windowRow(y));
     std::vector<uint64_t> left(words);
     std::vector<uint64_t> right(words);
     std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
         const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        OrOfRows(in, y - gap, y - 1, below.data());
-        OrOfRows(in, y + 1, y + gap, above.data());
-        const uint64_t* b = below.data();
-        const uint64_t* a = above.data();
+        uint64_t* a = windowRow(y + gap + 1);  // the slot of W(y - 1), which is no longer needed
+        OrOfRows(in, y + 1, y + gap, a);
+        const uint64_t* b = windowRow(y);
         // A row without ink closes no gap along itself.
         if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
             WindowRow(row, left.data(), scratch.data(), words, gap, 1);
