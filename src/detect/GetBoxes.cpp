@@ -79,7 +79,7 @@ void RunDetectionSteps(const PageBitmap& page, PackedInk ink, DetectionState& st
         Report(report.progress, 8 * n);
         Report(report.message, StepText(n));
     };
-    FindLineSegments(std::move(ink), state, announce);
+    PackedInk spare = FindLineSegments(std::move(ink), state, announce);
     using Step = void (*)(DetectionState&);
     static const Step steps[6] = {FindIntersections, TruncateLineOvershoots, FindIntersections,
                                   GroupParallels,    KeepBestParallel,       FindIntersections};
@@ -88,7 +88,7 @@ void RunDetectionSteps(const PageBitmap& page, PackedInk ink, DetectionState& st
         steps[n - 5](state);
     }
     announce(11);
-    PaintLongLines(state);
+    PaintLongLines(state, std::move(spare));
     IdentifyBoxes(page, state, report);
     Report(report.progress, 96);
     SortBoxes(state.BoxList, page.PageWidth);

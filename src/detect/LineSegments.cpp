@@ -280,7 +280,7 @@ void RestoreLongLines(PageBitmap& page, DetectionState& state) {
     for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
 }
 
-void FindLineSegments(PackedInk ink, DetectionState& state, const std::function<void(int step)>& announce) {
+PackedInk FindLineSegments(PackedInk ink, DetectionState& state, const std::function<void(int step)>& announce) {
     auto step = [&](int n) {
         if (announce) announce(n);
     };
@@ -302,11 +302,16 @@ void FindLineSegments(PackedInk ink, DetectionState& state, const std::function<
     state.SegmentList.clear();
     BoxSideRuns(bridged, state, state.SegmentList);
     state.Ink = std::move(bridged);
+    return ink;
 }
 
-void PaintLongLines(DetectionState& state) {
-    state.WorkInk = state.Ink;
+void PaintLongLines(DetectionState& state, PackedInk spare) {
     PackedInk& work = state.WorkInk;
+    work = std::move(spare);
+    work.Width = state.Ink.Width;
+    work.Height = state.Ink.Height;
+    work.Words = state.Ink.Words;
+    work.Bits.assign(state.Ink.Bits.begin(), state.Ink.Bits.end());
     for (const LineSeg& line : state.LongLineList)
         ForEachLineCell(work.Width, work.Height, line, [&](int x, int y) { work.Row(y)[x >> 6] |= uint64_t{1} << (x & 63); });
 }

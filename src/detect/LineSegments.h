@@ -37,11 +37,12 @@ void RestoreLongLines(PageBitmap& page, DetectionState& state);
 // aside and erased from the unbridged ink, bridging again, the runs of box-side length. The flags,
 // SegmentList and LongLineList end as the per-step functions leave them, and state.Ink is what
 // they leave in InkMatrix; no byte matrix is made. `announce`, when given, is called with the
-// number of each step before it runs.
-void FindLineSegments(PackedInk ink, DetectionState& state, const std::function<void(int step)>& announce = {});
+// number of each step before it runs. Returns the buffer `ink` was given in (its contents of no
+// further use), so that the caller can fill it again instead of asking for fresh memory.
+PackedInk FindLineSegments(PackedInk ink, DetectionState& state, const std::function<void(int step)>& announce = {});
 
 // RestoreLongLines for FindLineSegments' result: state.WorkInk becomes state.Ink plus the long
-// lines.
-void PaintLongLines(DetectionState& state);
+// lines, made in `spare` (any buffer; its contents are overwritten).
+void PaintLongLines(DetectionState& state, PackedInk spare = {});
 
 }  // namespace tallyfox
