@@ -139,14 +139,19 @@ BENCHMARK(BM_New)
     ->UseRealTime()
     ->Iterations(5);
 
+// The ratio of the real times is the figure; on a loaded machine the waits for the processor
+// inflate it, and the ratio of the CPU times (the calling thread's, which does all the work) shows
+// the work itself.
 void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
     std::printf("\nthe whole New path over the decode of the same file, median over median:\n");
     for (const char* file : {"dpi:300/png:0", "dpi:200/png:0", "dpi:300/png:1"}) {
         const auto decode = times.find(std::string("BM_Decode/") + file);
         const auto make = times.find(std::string("BM_New/") + file + "/iterations:5/real_time");
         if (decode == times.end() || make == times.end() || decode->second.real <= 0) continue;
-        std::printf("New %-14s %6.2f x decode (%.1f ms over %.1f ms)\n", file, make->second.real / decode->second.real,
-                    make->second.real, decode->second.real);
+        std::printf("New %-14s %6.2f x decode (%.1f ms over %.1f ms); CPU time %5.2f x (%.1f ms over %.1f ms)\n", file,
+                    make->second.real / decode->second.real, make->second.real, decode->second.real,
+                    decode->second.cpu > 0 ? make->second.cpu / decode->second.cpu : 0.0, make->second.cpu,
+                    decode->second.cpu);
     }
 }
 

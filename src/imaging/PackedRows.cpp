@@ -31,7 +31,7 @@ OneBitCheck CheckOneBit(const ImageHandle& bitmap) {
     return FreeImage_GetBPP(bitmap.get()) > 1 ? OneBitCheck::MoreThanOneBit : OneBitCheck::OneBit;
 }
 
-PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
+void TakePageSizes(PageBitmap& page, int32_t width, int32_t height, int32_t pitch) {
     CheckedInt16(width);
     CheckedInt16(height);
     const int16_t paddedWidth = CheckedInt16(8LL * pitch);
@@ -39,6 +39,10 @@ PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width
     page.PageHeight = height;
     page.PagePitch = static_cast<int16_t>(pitch);
     page.PaddedWidth = paddedWidth;
+}
+
+PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
+    TakePageSizes(page, width, height, pitch);
     PackedRows out;
     out.Width = width > 0 ? width : 0;
     out.Height = height > 0 ? height : 0;
