@@ -285,17 +285,18 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         }
     }
 
-    // Regions of the runs that are not open; a root has the lowest index of its region.
+    // Regions of the runs that are not open; a root has the lowest index of its region. A run's
+    // parent never has a higher index than the run, so in index order the parent's region is known
+    // already, and it is the root's.
     std::vector<int> regionOf(n, -1);
     std::vector<Region> regions;
     for (int i = 0; i < n; ++i) {
-        const int r = FindRoot(parent, i);
         const PaperRun& run = runs[i];
-        if (r == i) {
+        if (parent[i] == i) {
             regionOf[i] = static_cast<int>(regions.size());
             regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
         }
-        const int id = regionOf[i] = regionOf[r];
+        const int id = regionOf[i] = regionOf[parent[i]];
         Region& g = regions[id];
         g.minX = std::min(g.minX, run.s);
         g.maxX = std::max(g.maxX, run.e - 1);
@@ -319,9 +320,11 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
     if (ids.empty()) return;
     std::vector<std::vector<int>> colCount(ids.size());
     std::vector<std::vector<int>> rowCount(ids.size());
+    // The column counts are gathered as differences (+1 where a run starts, -1 past its end) and
+    // summed up afterwards.
     for (size_t c = 0; c < ids.size(); ++c) {
         const Region& g = regions[ids[c]];
-        colCount[c].assign(g.maxX - g.minX + 1, 0);
+        colCount[c].assign(g.maxX - g.minX + 2, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
     for (int i = 0; i < n; ++i) {
@@ -331,7 +334,12 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         const PaperRun& run = runs[i];
         const Region& g = regions[regionOf[i]];
         rowCount[c][run.y - g.minY] += run.e - run.s;
-        for (int x = run.s; x < run.e; ++x) ++colCount[c][x - g.minX];
+        ++colCount[c][run.s - g.minX];
+        --colCount[c][run.e - g.minX];
+    }
+    for (std::vector<int>& counts : colCount) {
+        std::partial_sum(counts.begin(), counts.end(), counts.begin());
+        counts.pop_back();
     }
 
     for (size_t c = 0; c < ids.size(); ++c) {
