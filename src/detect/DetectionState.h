@@ -2,7 +2,8 @@
 // The working state of one box detection: the records the stages pass along (line segments,
 // parallel groups, candidate boxes, size classes), the row and column flags, and the box sizes in
 // use. All coordinates are matrix coordinates of the page bitmap: columns from the left, rows from
-// the bottom. The state lives in the Workbench between detections; every detection rebuilds it.
+// the bottom. Every detection builds a state of its own; the window keeps the limits and boxes of
+// the last one in its copy.
 #include <cstdint>
 #include <vector>
 
