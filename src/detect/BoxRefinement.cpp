@@ -88,6 +88,17 @@ private:
     std::vector<int> near_;
 };
 
+// An edge at `edge` moved inward (step +1 or -1) over the full lines that follow it, up to `last`.
+template <class Full>
+int16_t PulledIn(int16_t edge, int step, int last, Full full) {
+    int at = edge;
+    for (int i = edge + step; step > 0 ? i <= last : i >= last; i += step) {
+        if (!full(i)) break;
+        at = i;
+    }
+    return static_cast<int16_t>(at);
+}
+
 // An edge at `edge` moved outward (step -1 or +1): the first line from the edge to `last` that
 // holds at most 4 ink cells while the next line out is full; the edge stays without one.
 template <class Ink, class Full>
@@ -104,26 +115,12 @@ bool Within(const SizeClass& c, int w, int h, int tolerance) {
 }  // namespace
 
 void PullEdgesIn(const PageInk& page, DetectedBox& b) {
-    const int lastY1 = std::min(page.Height() - 1, b.Y1 + 4);
-    for (int y = b.Y1 + 1; y <= lastY1; ++y) {
-        if (!RowFull(page, b, y)) break;
-        b.Y1 = static_cast<int16_t>(y);
-    }
-    const int lastY2 = std::max(0, b.Y2 - 4);
-    for (int y = b.Y2 - 1; y >= lastY2; --y) {
-        if (!RowFull(page, b, y)) break;
-        b.Y2 = static_cast<int16_t>(y);
-    }
-    const int lastX1 = std::min(page.Width() - 1, b.X1 + 4);
-    for (int x = b.X1 + 1; x <= lastX1; ++x) {
-        if (!ColFull(page, b, x)) break;
-        b.X1 = static_cast<int16_t>(x);
-    }
-    const int lastX2 = std::max(0, b.X2 - 4);
-    for (int x = b.X2 - 1; x >= lastX2; --x) {
-        if (!ColFull(page, b, x)) break;
-        b.X2 = static_cast<int16_t>(x);
-    }
+    auto rowFull = [&](int y) { return RowFull(page, b, y); };
+    auto colFull = [&](int x) { return ColFull(page, b, x); };
+    b.Y1 = PulledIn(b.Y1, 1, std::min(page.Height() - 1, b.Y1 + 4), rowFull);
+    b.Y2 = PulledIn(b.Y2, -1, std::max(0, b.Y2 - 4), rowFull);
+    b.X1 = PulledIn(b.X1, 1, std::min(page.Width() - 1, b.X1 + 4), colFull);
+    b.X2 = PulledIn(b.X2, -1, std::max(0, b.X2 - 4), colFull);
 }
 
 void PushEdgesOut(const PageInk& page, DetectedBox& b) {
