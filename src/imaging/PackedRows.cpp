@@ -1,11 +1,15 @@
-// Packing scan lines: each byte's bits are reversed (the leftmost cell becomes the lowest bit)
-// through a table, and eight bytes in a row make one little-endian word.
+// Packing scan lines: eight bytes in a row make one little-endian word, and the bits of each byte
+// are reversed (the leftmost cell becomes the lowest bit) by swapping halves, pairs and single
+// bits; the bytes of a row's last word go one by one through a table, so that nothing past the
+// scan line is read.
 #include "imaging/PackedRows.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -23,6 +27,19 @@ constexpr std::array<uint8_t, 256> ReversedBytes() {
     return table;
 }
 constexpr auto kReversed = ReversedBytes();
+
+uint64_t ReverseBitsOfEachByte(uint64_t w) {
+    w = ((w >> 1) & 0x5555555555555555ULL) | ((w & 0x5555555555555555ULL) << 1);
+    w = ((w >> 2) & 0x3333333333333333ULL) | ((w & 0x3333333333333333ULL) << 2);
+    return ((w >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((w & 0x0F0F0F0F0F0F0F0FULL) << 4);
+}
+
+uint64_t LittleEndianWord(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
 
 }  // namespace
 
@@ -53,7 +70,10 @@ PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width
     for (int32_t y = 0; y < out.Height; ++y) {
         const uint8_t* line = bits + static_cast<size_t>(y) * pitch;
         uint64_t* row = out.Bits.data() + static_cast<size_t>(y) * out.Words;
-        for (int j = 0; j < out.Words; ++j) {
+        // The words whose eight bytes all lie within the page's bytes.
+        const int whole = bytes / 8;
+        for (int j = 0; j < whole; ++j) row[j] = ReverseBitsOfEachByte(LittleEndianWord(line + 8 * j));
+        for (int j = whole; j < out.Words; ++j) {
             uint64_t w = 0;
             const int first = 8 * j;
             const int count = std::min(8, bytes - first);
