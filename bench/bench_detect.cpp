@@ -4,7 +4,7 @@
 // New path: `tallyfox-cli new-profile --force` through its own entry (RunCli: settings file,
 // workbench, the blank form read and prepared, detection, the profile file and its log line), on
 // cold memory (what the allocator kept from the previous run is given back to the system first).
-// BM_DetectionSteps times the eleven steps alone on a filled page. At the end each New is printed
+// BM_DetectionSteps times the eleven steps alone on the page's packed ink. At the end each New is printed
 // over the decode of the same file, median over median; the counter peak_B_per_px is the resident
 // memory one New adds at its peak, per page pixel.
 #include <FreeImage.h>
@@ -75,16 +75,19 @@ void BM_Decode(benchmark::State& st) {
     }
 }
 
+// The eleven steps on the page's ink packed, as the New path hands it to them (a copy of it is
+// made in each run, as the New path makes it from the bitmap).
 void BM_DetectionSteps(benchmark::State& st) {
     const Sample& s = SampleFor(static_cast<int>(st.range(0)));
     PageBitmap page = test::PageFromForm(s.form);
-    const std::vector<uint8_t> ink = page.InkMatrix;
+    PackedInk ink;
+    PackMatrix(page.InkMatrix.data(), page.PaddedWidth, page.PageWidth, page.PageHeight, ink);
+    page.InkMatrix = {};
     size_t found = 0;
     for (auto _ : st) {
-        page.InkMatrix = ink;
         DetectionState state;
         state.limits = LimitsForResolution(DetectionLimits{}, static_cast<int>(st.range(0)), static_cast<int>(st.range(0)));
-        RunDetectionSteps(page, state, {});
+        RunDetectionSteps(page, ink, state, {});
         found = state.BoxList.size();
     }
     st.counters["boxes"] = static_cast<double>(found);
@@ -136,14 +139,19 @@ BENCHMARK(BM_New)
     ->UseRealTime()
     ->Iterations(5);
 
+// The ratio of the real times is the figure; on a loaded machine the waits for the processor
+// inflate it, and the ratio of the CPU times (the calling thread's, which does all the work) shows
+// the work itself.
 void PrintRatios(const std::map<std::string, bench::MedianTimes>& times) {
     std::printf("\nthe whole New path over the decode of the same file, median over median:\n");
     for (const char* file : {"dpi:300/png:0", "dpi:200/png:0", "dpi:300/png:1"}) {
         const auto decode = times.find(std::string("BM_Decode/") + file);
         const auto make = times.find(std::string("BM_New/") + file + "/iterations:5/real_time");
         if (decode == times.end() || make == times.end() || decode->second.real <= 0) continue;
-        std::printf("New %-14s %6.2f x decode (%.1f ms over %.1f ms)\n", file, make->second.real / decode->second.real,
-                    make->second.real, decode->second.real);
+        std::printf("New %-14s %6.2f x decode (%.1f ms over %.1f ms); CPU time %5.2f x (%.1f ms over %.1f ms)\n", file,
+                    make->second.real / decode->second.real, make->second.real, decode->second.real,
+                    decode->second.cpu > 0 ? make->second.cpu / decode->second.cpu : 0.0, make->second.cpu,
+                    decode->second.cpu);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "detect/GetBoxes.h"
 #include "window/ReadImageFile.h"
 #include "profiles/BlankFormPreparation.h"
+#include "profiles/NewProfile.h"
 
 using namespace tallyfox;
 

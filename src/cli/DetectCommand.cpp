@@ -1,8 +1,9 @@
 // The detect command. It reads the settings (box sizes unless the flags give them), finds a place
 // for the working copies (the working folder's Temp when the settings name an existing working
 // folder, else a private temporary folder removed afterwards), prepares the image as profile
-// creation does, runs box detection and prints the box list. Refusals reach standard error through
-// the command's prompter; failures are printed there with the command's label.
+// creation does, runs the detection stage and prints the box list; no window state is built.
+// Refusals reach standard error through the command's prompter; failures are printed there with
+// the command's label.
 #include "cli/DetectCommand.h"
 
 #include <filesystem>
@@ -10,16 +11,22 @@
 #include <random>
 #include <system_error>
 
+#include "app/ActivityLog.h"
 #include "app/AppSettings.h"
+#include "app/Clock.h"
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
+#include "app/WorkFolders.h"
 #include "cli/Cli.h"
 #include "cli/CliArguments.h"
 #include "detect/GetBoxes.h"
 #include "imaging/FreeImageLibrary.h"
+#include "imaging/ImageHeader.h"
+#include "imaging/ImagePreparation.h"
+#include "imaging/TiffInspection.h"
 #include "profiles/BlankFormPreparation.h"
-#include "window/Workbench.h"
+#include "profiles/NewProfile.h"
 
 namespace tallyfox {
 
@@ -105,39 +112,54 @@ int Run(const DetectArguments& parsed, const CliContext& io) {
         settingsFile.empty() ? QtSettingsStore::Native() : QtSettingsStore::File(settingsFile);
     CliPrompter prompter(io.err);
     SystemClock clock;
-    Workbench bench(prompter, clock, *store);
-    bench.settings = ReadAppSettings(*store);
+    ActivityLog log(clock, nullptr);  // no status line on the command line
+    AppSettings settings = ReadAppSettings(*store);
     for (const auto& [given, setting] :
-         {std::pair{parsed.minWidth, &bench.settings.BoxMinWidth}, std::pair{parsed.maxWidth, &bench.settings.BoxMaxWidth},
-          std::pair{parsed.minHeight, &bench.settings.BoxMinHeight},
-          std::pair{parsed.maxHeight, &bench.settings.BoxMaxHeight}}) {
+         {std::pair{parsed.minWidth, &settings.BoxMinWidth}, std::pair{parsed.maxWidth, &settings.BoxMaxWidth},
+          std::pair{parsed.minHeight, &settings.BoxMinHeight}, std::pair{parsed.maxHeight, &settings.BoxMaxHeight}}) {
         if (given != 0) *setting = given;
     }
-    bench.BoxSpanLimitX = BoxSpanLimit(bench.settings.BoxMaxWidth);
-    bench.BoxSpanLimitY = BoxSpanLimit(bench.settings.BoxMaxHeight);
+    const DetectionLimits limits =
+        LimitsFrom(settings, BoxSpanLimit(settings.BoxMaxWidth), BoxSpanLimit(settings.BoxMaxHeight));
 
     std::unique_ptr<ScratchFolder> scratch;
     std::error_code ignored;
-    const std::string& workDir = bench.settings.WorkDir;
+    std::filesystem::path temp;
+    std::filesystem::path logFolder;
+    const std::string& workDir = settings.WorkDir;
     if (!workDir.empty() && std::filesystem::is_directory(PathFromUtf8(workDir), ignored)) {
-        bench.folders = FormWorkFolders(workDir);
+        const WorkFolders folders = FormWorkFolders(workDir);
+        temp = folders.Temp;
+        logFolder = folders.Log;
     } else {
         scratch = std::make_unique<ScratchFolder>();
-        bench.folders.Temp = scratch->path() / "Temp" / "";
-        bench.folders.Log = scratch->path() / "Log" / "";
+        temp = scratch->path() / "Temp" / "";
+        logFolder = scratch->path() / "Log" / "";
     }
-    MakeFolder(bench.folders.Temp);
-    MakeFolder(bench.folders.Log);
-    bench.log.SetFolder(bench.folders.Log);
+    MakeFolder(temp);
+    MakeFolder(logFolder);
+    log.SetFolder(logFolder);
 
     InitialiseFreeImage();
     const std::filesystem::path image = std::filesystem::absolute(PathFromUtf8(parsed.image));
-    bench.CurrentImagePath = Utf8FromPath(image);
-    PrepareBlankForm(bench);
+    TiffInspector inspector;
+    PreparedBlank prepared = PrepareBlank(image, temp, inspector);
+    PageBitmap page;
+    RequireReadablePageSize(prepared.File, ImageKind::Tif);
+    page.ImageHandle = prepared.ReadsChosen ? std::move(prepared.Bitmap) : DecodeImage(prepared.File, ImageKind::Tif);
+    prepared.Bitmap.reset();
+    DetectionProgress report;
+    report.log = [&log](const std::string& line) { log.WriteProfileLog(line, true); };
+    const FoundBoxes found = DetectBoxes(page, limits, RecordedResolution(prepared.File, ImageKindOf(prepared.File)), report);
+    if (!found.Refusal.empty()) {
+        prompter.Message(found.Refusal);
+        return 1;
+    }
     // No profile is being made: the log line names the image instead.
-    const std::string boxList = GetBoxes(bench, image);
-    if (boxList.empty()) return 1;  // refused; the prompter has printed why
-    io.out << boxList;
+    log.WriteProfileLog("GetBoxes: <" + Utf8FromPath(image.stem()) + "> " + std::to_string(found.Boxes.size()) +
+                            " OMR Boxes Identified.",
+                        true);
+    io.out << BuildBoxList(found.Boxes, found.PageHeight);
     io.out.flush();
     return 0;
 }

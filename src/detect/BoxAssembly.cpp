@@ -38,10 +38,6 @@ bool TouchesSide(const LineSeg& c, const LineSeg& side) {
     return Between(c.Y1, side.Y1, side.Y2) && Between(side.X1, c.X1, c.X2);
 }
 
-bool InkAt(const PageBitmap& page, int x, int y) {
-    return page.Contains(x, y) && page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + x] != 0;
-}
-
 }  // namespace
 
 bool EndsMeet(const LineSeg& a, const LineSeg& b) {
@@ -49,13 +45,13 @@ bool EndsMeet(const LineSeg& a, const LineSeg& b) {
            Near2(a.X2, a.Y2, b.X1, b.Y1);
 }
 
-int MeasureRun(const PageBitmap& page, const DetectionLimits& limits, const LineSeg& side) {
+int MeasureRun(const PageInk& page, const DetectionLimits& limits, const LineSeg& side) {
     const bool horizontal = side.Orient == kHorizontal;
     const int limit = horizontal ? limits.BoxMaxWidth : limits.BoxMaxHeight;
     const int lo = horizontal ? std::min(side.X1, side.X2) : std::min(side.Y1, side.Y2);
     const int hi = horizontal ? std::max(side.X1, side.X2) : std::max(side.Y1, side.Y2);
-    const int end = horizontal ? page.PageWidth - 1 : page.PageHeight - 1;
-    auto ink = [&](int p) { return horizontal ? InkAt(page, p, side.Y1) : InkAt(page, side.X1, p); };
+    const int end = horizontal ? page.Width() - 1 : page.Height() - 1;
+    auto ink = [&](int p) { return horizontal ? page.At(p, side.Y1) : page.At(side.X1, p); };
     int count = 0;
     int result = 0;
     // One stretch from `from` towards `to` (inclusive) in steps of `step`.
@@ -75,9 +71,9 @@ int MeasureRun(const PageBitmap& page, const DetectionLimits& limits, const Line
     return result;
 }
 
-bool RelocateSide(const PageBitmap& page, const DetectionLimits& limits, const LineSeg& first, LineSeg& side) {
+bool RelocateSide(const PageInk& page, const DetectionLimits& limits, const LineSeg& first, LineSeg& side) {
     const int c0 = std::max(0, std::min(first.X1, first.X2) + 3);
-    const int c1 = std::min(page.PageWidth - 1, std::max(first.X1, first.X2) - 3);
+    const int c1 = std::min(page.Width() - 1, std::max(first.X1, first.X2) - 3);
     int r0;
     int r1;
     if (side.Y1 < first.Y1) {
@@ -88,11 +84,9 @@ bool RelocateSide(const PageBitmap& page, const DetectionLimits& limits, const L
         r1 = side.Y1 - 2;
     }
     r0 = std::max(r0, 0);
-    r1 = std::min(r1, page.PageHeight - 1);
+    r1 = std::min(r1, page.Height() - 1);
     for (int y = r0; y <= r1; ++y) {
-        const uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * page.PaddedWidth;
-        int ink = 0;
-        for (int x = c0; x <= c1; ++x) ink += row[x];
+        const int ink = c0 <= c1 ? page.RowCount(y, c0, c1) : 0;
         if (ink >= limits.BoxMinWidth) {
             side.Y1 = side.Y2 = static_cast<int16_t>(y);
             return true;
@@ -105,6 +99,7 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
     std::vector<LineSeg>& segs = state.SegmentList;
     const DetectionLimits& lim = state.limits;
     const int n = static_cast<int>(segs.size());
+    const PageInk ink = PageInk::Ink(page, state.Ink);
     state.LabelCount = 0;
     const SegmentGrid grid(segs, n, -1, SegmentGrid::CellFor(lim.BoxSpanLimitX, state.UseSpatialIndex),
                            SegmentGrid::CellFor(lim.BoxSpanLimitY, state.UseSpatialIndex));
@@ -246,8 +241,8 @@ void PairSides(const PageBitmap& page, DetectionState& state) {
             side.Y2 = static_cast<int16_t>(std::max(p1.y, p2.y));
         }
         state.LabelCount = Coord16(state.LabelCount + 1);
-        if (MeasureRun(page, lim, side) > lim.BoxMaxWidth) {
-            if (a.Orient != kHorizontal || !RelocateSide(page, lim, a, side)) continue;
+        if (MeasureRun(ink, lim, side) > lim.BoxMaxWidth) {
+            if (a.Orient != kHorizontal || !RelocateSide(ink, lim, a, side)) continue;
         }
         segs.push_back(std::move(side));
     }

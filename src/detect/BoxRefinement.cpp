@@ -14,30 +14,22 @@ namespace tallyfox {
 
 namespace {
 
-int RowInk(const PageBitmap& page, const DetectedBox& b, int y, bool useWork = false) {
+int RowInk(const PageInk& page, const DetectedBox& b, int y) {
     if (y < -32768 || y > 32767) return 0;
-    return CountInk(page, static_cast<int16_t>(y), b.X1, static_cast<int16_t>(y), b.X2, useWork);
+    return page.Count(static_cast<int16_t>(y), b.X1, static_cast<int16_t>(y), b.X2);
 }
 
-int ColInk(const PageBitmap& page, const DetectedBox& b, int x, bool useWork = false) {
+int ColInk(const PageInk& page, const DetectedBox& b, int x) {
     if (x < -32768 || x > 32767) return 0;
-    return CountInk(page, b.Y1, static_cast<int16_t>(x), b.Y2, static_cast<int16_t>(x), useWork);
+    return page.Count(b.Y1, static_cast<int16_t>(x), b.Y2, static_cast<int16_t>(x));
 }
 
-bool RowFull(const PageBitmap& page, const DetectedBox& b, int y) { return RowInk(page, b, y) >= b.X2 - b.X1 - 4; }
-bool ColFull(const PageBitmap& page, const DetectedBox& b, int x) { return ColInk(page, b, x) >= b.Y2 - b.Y1 - 4; }
+bool RowFull(const PageInk& page, const DetectedBox& b, int y) { return RowInk(page, b, y) >= b.X2 - b.X1 - 4; }
+bool ColFull(const PageInk& page, const DetectedBox& b, int x) { return ColInk(page, b, x) >= b.Y2 - b.Y1 - 4; }
 
-// The ink of the row (column) `at` over the box in the work matrix: its packed form `work` when the
-// pipeline carried it (the byte matrix is then not kept), else WorkMatrix.
-int WorkEdgeInk(const PageBitmap& page, const PackedInk& work, const DetectedBox& b, bool row, int at) {
-    if (!work.SameShape(page.PageWidth, page.PageHeight) || work.Bits.empty())
-        return row ? RowInk(page, b, at, true) : ColInk(page, b, at, true);
-    if (at < -32768 || at > 32767) return 0;
-    return row ? CountPacked(work, at, b.X1, at, b.X2) : CountPacked(work, b.Y1, at, b.Y2, at);
-}
-
-int EdgeCount(const PageBitmap& page, const PackedInk& work, const DetectedBox& b, bool row, int at) {
-    return std::max(row ? RowInk(page, b, at, false) : ColInk(page, b, at, false), WorkEdgeInk(page, work, b, row, at));
+// The larger count of the row (column) `at` over the box in the page's ink and in the work matrix.
+int EdgeCount(const PageInk& ink, const PageInk& work, const DetectedBox& b, bool row, int at) {
+    return row ? std::max(RowInk(ink, b, at), RowInk(work, b, at)) : std::max(ColInk(ink, b, at), ColInk(work, b, at));
 }
 
 // One strong and one weak edge against class c: invalid when the counts match the class size on
@@ -96,71 +88,57 @@ private:
     std::vector<int> near_;
 };
 
+// An edge at `edge` moved inward (step +1 or -1) over the full lines that follow it, up to `last`.
+template <class Full>
+int16_t PulledIn(int16_t edge, int step, int last, Full full) {
+    int at = edge;
+    for (int i = edge + step; step > 0 ? i <= last : i >= last; i += step) {
+        if (!full(i)) break;
+        at = i;
+    }
+    return static_cast<int16_t>(at);
+}
+
+// An edge at `edge` moved outward (step -1 or +1): the first line from the edge to `last` that
+// holds at most 4 ink cells while the next line out is full; the edge stays without one.
+template <class Ink, class Full>
+int16_t PushedOut(int16_t edge, int step, int last, Ink ink, Full full) {
+    for (int i = edge; step < 0 ? i >= last : i <= last; i += step)
+        if (ink(i) <= 4 && full(i + step)) return static_cast<int16_t>(i + step);
+    return edge;
+}
+
 bool Within(const SizeClass& c, int w, int h, int tolerance) {
     return AbsDiff(c.AvgHeight, h) <= tolerance && AbsDiff(c.AvgWidth, w) <= tolerance;
 }
 
 }  // namespace
 
-void PullEdgesIn(const PageBitmap& page, DetectedBox& b) {
-    const int lastY1 = std::min(page.PageHeight - 1, b.Y1 + 4);
-    for (int y = b.Y1 + 1; y <= lastY1; ++y) {
-        if (!RowFull(page, b, y)) break;
-        b.Y1 = static_cast<int16_t>(y);
-    }
-    const int lastY2 = std::max(0, b.Y2 - 4);
-    for (int y = b.Y2 - 1; y >= lastY2; --y) {
-        if (!RowFull(page, b, y)) break;
-        b.Y2 = static_cast<int16_t>(y);
-    }
-    const int lastX1 = std::min(page.PageWidth - 1, b.X1 + 4);
-    for (int x = b.X1 + 1; x <= lastX1; ++x) {
-        if (!ColFull(page, b, x)) break;
-        b.X1 = static_cast<int16_t>(x);
-    }
-    const int lastX2 = std::max(0, b.X2 - 4);
-    for (int x = b.X2 - 1; x >= lastX2; --x) {
-        if (!ColFull(page, b, x)) break;
-        b.X2 = static_cast<int16_t>(x);
-    }
+void PullEdgesIn(const PageInk& page, DetectedBox& b) {
+    auto rowFull = [&](int y) { return RowFull(page, b, y); };
+    auto colFull = [&](int x) { return ColFull(page, b, x); };
+    b.Y1 = PulledIn(b.Y1, 1, std::min(page.Height() - 1, b.Y1 + 4), rowFull);
+    b.Y2 = PulledIn(b.Y2, -1, std::max(0, b.Y2 - 4), rowFull);
+    b.X1 = PulledIn(b.X1, 1, std::min(page.Width() - 1, b.X1 + 4), colFull);
+    b.X2 = PulledIn(b.X2, -1, std::max(0, b.X2 - 4), colFull);
 }
 
-void PushEdgesOut(const PageBitmap& page, DetectedBox& b) {
-    const int lowI = std::max(1, b.Y1 - 2);
-    for (int i = b.Y1; i >= lowI; --i) {
-        if (RowInk(page, b, i) <= 4 && RowFull(page, b, i - 1)) {
-            b.Y1 = static_cast<int16_t>(i - 1);
-            break;
-        }
-    }
-    const int highJ = std::min(page.PageHeight - 2, b.Y2 + 2);
-    for (int j = b.Y2; j <= highJ; ++j) {
-        if (RowInk(page, b, j) <= 4 && RowFull(page, b, j + 1)) {
-            b.Y2 = static_cast<int16_t>(j + 1);
-            break;
-        }
-    }
-    const int lowX = std::max(1, b.X1 - 4);
-    for (int x = b.X1; x >= lowX; --x) {
-        if (ColInk(page, b, x) <= 4 && ColFull(page, b, x - 1)) {
-            b.X1 = static_cast<int16_t>(x - 1);
-            break;
-        }
-    }
-    const int highX = std::min(page.PageWidth - 2, b.X2 + 4);
-    for (int x = b.X2; x <= highX; ++x) {
-        if (ColInk(page, b, x) <= 4 && ColFull(page, b, x + 1)) {
-            b.X2 = static_cast<int16_t>(x + 1);
-            break;
-        }
-    }
+void PushEdgesOut(const PageInk& page, DetectedBox& b) {
+    auto rowInk = [&](int y) { return RowInk(page, b, y); };
+    auto rowFull = [&](int y) { return RowFull(page, b, y); };
+    auto colInk = [&](int x) { return ColInk(page, b, x); };
+    auto colFull = [&](int x) { return ColFull(page, b, x); };
+    b.Y1 = PushedOut(b.Y1, -1, std::max(1, b.Y1 - 2), rowInk, rowFull);
+    b.Y2 = PushedOut(b.Y2, 1, std::min(page.Height() - 2, b.Y2 + 2), rowInk, rowFull);
+    b.X1 = PushedOut(b.X1, -1, std::max(1, b.X1 - 4), colInk, colFull);
+    b.X2 = PushedOut(b.X2, 1, std::min(page.Width() - 2, b.X2 + 4), colInk, colFull);
 }
 
 bool CountsFade(const int (&c)[5]) {
     return (c[0] > c[1] + 2 && c[1] > c[2] + 2 && c[2] > c[3] + 2) || (c[1] > c[2] + 2 && c[2] > c[3] + 2 && c[3] > c[4] + 2);
 }
 
-bool EdgeFadesOut(const PageBitmap& page, const DetectedBox& b) {
+bool EdgeFadesOut(const PageInk& page, const DetectedBox& b) {
     int low[5], high[5], left[5], right[5];
     for (int m = 0; m < 5; ++m) {
         low[m] = RowInk(page, b, b.Y1 - m);
@@ -176,19 +154,21 @@ void RefineBoxes(const PageBitmap& page, DetectionState& state) {
     const SizeClass* c1 = state.MostCommonClass >= 0 ? &state.SizeClasses[state.MostCommonClass] : nullptr;
     const SizeClass* c2 = state.SecondClass >= 0 ? &state.SizeClasses[state.SecondClass] : nullptr;
     InnerLineSearch innerLines(state);
+    const PageInk ink = PageInk::Ink(page, state.Ink);
+    const PageInk work = PageInk::Work(page, state.WorkInk);
     for (int k = 0; k < labels; ++k) {
         DetectedBox& b = state.Slots[k];
         if (!b.Valid || !c1) continue;
-        PullEdgesIn(page, b);
-        PushEdgesOut(page, b);
-        if (EdgeFadesOut(page, b)) {
+        PullEdgesIn(ink, b);
+        PushEdgesOut(ink, b);
+        if (EdgeFadesOut(ink, b)) {
             b.Valid = false;
             continue;
         }
-        const int eLow = EdgeCount(page, state.WorkInk, b, true, b.Y1);
-        const int eHigh = EdgeCount(page, state.WorkInk, b, true, b.Y2);
-        const int eLeft = EdgeCount(page, state.WorkInk, b, false, b.X1);
-        const int eRight = EdgeCount(page, state.WorkInk, b, false, b.X2);
+        const int eLow = EdgeCount(ink, work, b, true, b.Y1);
+        const int eHigh = EdgeCount(ink, work, b, true, b.Y2);
+        const int eLeft = EdgeCount(ink, work, b, false, b.X1);
+        const int eRight = EdgeCount(ink, work, b, false, b.X2);
         if (WeakEdgeAgainst(*c1, eLow, eHigh, eLeft, eRight) ||
             (c2 != c1 && WeakEdgeAgainst(*c2, eLow, eHigh, eLeft, eRight))) {
             b.Valid = false;

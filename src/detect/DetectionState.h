@@ -2,7 +2,8 @@
 // The working state of one box detection: the records the stages pass along (line segments,
 // parallel groups, candidate boxes, size classes), the row and column flags, and the box sizes in
 // use. All coordinates are matrix coordinates of the page bitmap: columns from the left, rows from
-// the bottom. The state lives in the Workbench between detections; every detection rebuilds it.
+// the bottom. Every detection builds a state of its own; the window keeps the limits and boxes of
+// the last one in its copy.
 #include <cstdint>
 #include <vector>
 
@@ -94,22 +95,13 @@ struct DetectionState {
     // Searches for nearby segments go through a grid of start points; false makes them scan the
     // whole list, the plain form that the grid must agree with.
     bool UseSpatialIndex = true;
-    // Set by RunDetectionSteps: BridgeGaps, MaskLongLines, FindLines and RestoreLongLines then hand
-    // the packed ink on to each other instead of packing the page again, and the work matrix is
-    // kept only packed (WorkInk; page.WorkMatrix stays empty). This relies on nothing else changing
-    // the page between those steps; false packs afresh in every step and keeps WorkMatrix as a byte
-    // matrix, the form the carried one must agree with.
-    bool CarryPackedInk = false;
-    PackedInk InkBefore;  // the ink the last bridging started from (after masking: less the long lines)
-    PackedInk InkAfter;   // the bridged ink
-    // The work matrix, packed, when carried: the second bridging's ink after FindLines, plus the
-    // long lines after RestoreLongLines; read by refinement and the framed-box stage. Empty when
-    // not carried (WorkMatrix holds it then).
+    // The page's ink as the line stages leave it (bridged twice, the long lines erased before the
+    // second bridging), packed. Set by the pipeline, which keeps no byte matrix of the page; box
+    // assembly and refinement read it instead of page.InkMatrix when it has the page's shape.
+    PackedInk Ink;
+    // The work matrix, packed: Ink plus the long lines painted back; read by refinement and the
+    // framed-box stage instead of page.WorkMatrix when it has the page's shape.
     PackedInk WorkInk;
-    // What is carried: 0 nothing, 1 InkBefore = the unbridged ink and InkAfter = InkMatrix after
-    // the first bridging, 2 InkBefore = InkMatrix after masking, 3 InkBefore = the masked ink and
-    // InkAfter = InkMatrix after the second bridging, 4 (after FindLines) WorkInk = InkMatrix.
-    int PackedStage = 0;
     std::vector<uint8_t> RowNoLine;  // per row: no horizontal run long enough for a box side
     std::vector<uint8_t> ColNoLine;  // per column (PaddedWidth entries): no vertical run long enough
     std::vector<LineSeg> SegmentList;

@@ -73,39 +73,14 @@ void WindowRow(const uint64_t* in, uint64_t* out, uint64_t* scratch, int words, 
     }
 }
 
-// The same across rows for the whole page: acc row y becomes the OR of rows y - 1 .. y - gap
-// (below) or y + 1 .. y + gap (above).
-void WindowRows(const PackedInk& in, std::vector<uint64_t>& acc, int gap, bool below) {
+// The OR of rows from .. to (inclusive, clipped to the page) into out.
+void OrOfRows(const PackedInk& in, int from, int to, uint64_t* out) {
     const int words = in.Words;
-    const int height = in.Height;
-    acc.assign(in.Bits.size(), 0);
-    auto at = [&](int y) { return acc.data() + static_cast<size_t>(y) * words; };
-    for (int y = 0; y < height; ++y) {
-        const int from = below ? y - 1 : y + 1;
-        if (from >= 0 && from < height) std::copy_n(in.Row(from), words, at(y));
+    std::fill_n(out, words, uint64_t{0});
+    for (int y = std::max(from, 0); y <= std::min(to, in.Height - 1); ++y) {
+        const uint64_t* r = in.Row(y);
+        for (int j = 0; j < words; ++j) out[j] |= r[j];
     }
-    auto widen = [&](int by) {
-        // In place: below, rows are widened from the top down so that row y - by is still unwidened.
-        if (below) {
-            for (int y = height - 1; y >= by; --y) {
-                uint64_t* a = at(y);
-                const uint64_t* b = at(y - by);
-                for (int j = 0; j < words; ++j) a[j] |= b[j];
-            }
-        } else {
-            for (int y = 0; y + by < height; ++y) {
-                uint64_t* a = at(y);
-                const uint64_t* b = at(y + by);
-                for (int j = 0; j < words; ++j) a[j] |= b[j];
-            }
-        }
-    };
-    int window = 1;
-    while (2 * window <= gap) {
-        widen(window);
-        window *= 2;
-    }
-    if (window < gap) widen(gap - window);
 }
 
 // Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
@@ -117,18 +92,22 @@ PackedInk CloseGaps(const PackedInk& in, int gap) {
     if (gap <= 0 || words == 0) return out;
     gap = std::min(gap, 63);
     const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    std::vector<uint64_t> below;
-    std::vector<uint64_t> above;
-    WindowRows(in, below, gap, true);
-    WindowRows(in, above, gap, false);
+    // Per row y the ink of the gap rows below it, W(y) = rows y - gap .. y - 1, and of the gap rows
+    // above it, which is W(y + gap + 1). Each W is made once, from gap rows, and kept in a ring of
+    // gap + 2 rows; no page-sized buffer is needed.
+    const int ringRows = gap + 2;
+    std::vector<uint64_t> ring(static_cast<size_t>(ringRows) * words);
+    auto windowRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * words; };
+    for (int y = 0; y <= gap && y < height; ++y) OrOfRows(in, y - gap, y - 1, windowRow(y));
     std::vector<uint64_t> left(words);
     std::vector<uint64_t> right(words);
     std::vector<uint64_t> scratch(words);
     for (int y = 0; y < height; ++y) {
         const uint64_t* row = in.Row(y);
         uint64_t* o = out.Row(y);
-        const uint64_t* b = below.data() + static_cast<size_t>(y) * words;
-        const uint64_t* a = above.data() + static_cast<size_t>(y) * words;
+        uint64_t* a = windowRow(y + gap + 1);  // the slot of W(y - 1), which is no longer needed
+        OrOfRows(in, y + 1, y + gap, a);
+        const uint64_t* b = windowRow(y);
         // A row without ink closes no gap along itself.
         if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
             WindowRow(row, left.data(), scratch.data(), words, gap, 1);
@@ -306,17 +285,18 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         }
     }
 
-    // Regions of the runs that are not open; a root has the lowest index of its region.
+    // Regions of the runs that are not open; a root has the lowest index of its region. A run's
+    // parent never has a higher index than the run, so in index order the parent's region is known
+    // already, and it is the root's.
     std::vector<int> regionOf(n, -1);
     std::vector<Region> regions;
     for (int i = 0; i < n; ++i) {
-        const int r = FindRoot(parent, i);
         const PaperRun& run = runs[i];
-        if (r == i) {
+        if (parent[i] == i) {
             regionOf[i] = static_cast<int>(regions.size());
             regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
         }
-        const int id = regionOf[i] = regionOf[r];
+        const int id = regionOf[i] = regionOf[parent[i]];
         Region& g = regions[id];
         g.minX = std::min(g.minX, run.s);
         g.maxX = std::max(g.maxX, run.e - 1);
@@ -340,9 +320,11 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
     if (ids.empty()) return;
     std::vector<std::vector<int>> colCount(ids.size());
     std::vector<std::vector<int>> rowCount(ids.size());
+    // The column counts are gathered as differences (+1 where a run starts, -1 past its end) and
+    // summed up afterwards.
     for (size_t c = 0; c < ids.size(); ++c) {
         const Region& g = regions[ids[c]];
-        colCount[c].assign(g.maxX - g.minX + 1, 0);
+        colCount[c].assign(g.maxX - g.minX + 2, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
     for (int i = 0; i < n; ++i) {
@@ -352,7 +334,12 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         const PaperRun& run = runs[i];
         const Region& g = regions[regionOf[i]];
         rowCount[c][run.y - g.minY] += run.e - run.s;
-        for (int x = run.s; x < run.e; ++x) ++colCount[c][x - g.minX];
+        ++colCount[c][run.s - g.minX];
+        --colCount[c][run.e - g.minX];
+    }
+    for (std::vector<int>& counts : colCount) {
+        std::partial_sum(counts.begin(), counts.end(), counts.begin());
+        counts.pop_back();
     }
 
     for (size_t c = 0; c < ids.size(); ++c) {

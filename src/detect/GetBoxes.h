@@ -1,18 +1,18 @@
 #pragma once
-// Box detection on a blank form: the pipeline that decodes the form, fills the page's matrices,
-// runs the eleven detection steps, sorts the boxes into reading order and returns them as the
-// box-list text. The steps themselves can run on a page bitmap already in memory.
-#include <filesystem>
+// Box detection on a blank form, as a stage: the decoded page in, the boxes in reading order out.
+// DetectBoxes refuses what is not a one-bit bitmap, packs the page's bits, scales the box limits to
+// the page's resolution, runs the eleven detection steps and sorts the boxes. It knows nothing of
+// the window: progress, panel texts and log lines go to the callbacks it is given. The steps
+// themselves can also run on a page whose byte matrix is filled (RunDetectionSteps).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "detect/DetectionState.h"
+#include "imaging/ImageResolution.h"
 #include "imaging/PageBitmap.h"
 
 namespace tallyfox {
-
-struct Workbench;
 
 // Where the pipeline reports: the progress value, the "Message" panel, and a line for the profile
 // log that is also shown on the status line. Any of them may be empty.
@@ -23,23 +23,34 @@ struct DetectionProgress {
 };
 
 // The second half of the last step: pairing, corners and size classes, then refinement and
-// validation; leaves the kept boxes in state.BoxList (slot order) and their number in LabelCount.
-void IdentifyBoxes(PageBitmap& page, DetectionState& state, const DetectionProgress& report);
+// validation, then the framed boxes merged in; leaves the kept boxes in state.BoxList (slot order)
+// and their number in LabelCount. The ink is read from state.Ink and state.WorkInk when they have
+// the page's shape, else from the page's matrices.
+void IdentifyBoxes(const PageBitmap& page, DetectionState& state, const DetectionProgress& report);
 
-// The eleven steps and the sort on a page whose InkMatrix is filled, with the packed ink carried
-// (the work matrix is kept packed in state.WorkInk and page.WorkMatrix is left empty); the steps
-// run with their panel texts and progress values; state.BoxList ends in reading order.
-// state.limits must be set; everything else in the state is rebuilt.
-void RunDetectionSteps(PageBitmap& page, DetectionState& state, const DetectionProgress& report);
+// The eleven steps and the sort on `ink`, the page's ink packed (page gives the sizes; its
+// matrices are not read). The steps run with their panel texts and progress values; state.BoxList
+// ends in reading order. state.limits must be set; everything else in the state is rebuilt, and
+// the ink is left in state.Ink and state.WorkInk.
+void RunDetectionSteps(const PageBitmap& page, PackedInk ink, DetectionState& state, const DetectionProgress& report);
 
-// The box-list text of the boxes in order: box i is "Un-named-" i, with T and B counted from the
-// top of the page.
-std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight);
+// The same on a page whose InkMatrix is filled; the page itself is not changed.
+void RunDetectionSteps(const PageBitmap& page, DetectionState& state, const DetectionProgress& report);
 
-// Finds the boxes of the blank form bench.CurrentImagePath (or of the Temp folder's "temp.tif" when
-// that image is not a TIFF with an accepted compression) and returns the box-list text, or the empty
-// text when the image is refused. profilePath names the profile being made, for the log line.
-// Failures of the steps are thrown to the caller.
-std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath);
+// What detection made of a blank form: the boxes in reading order with the page's height (box
+// lists count rows from the top), the limits it used, or the message it was refused with.
+struct FoundBoxes {
+    std::string Refusal;  // "Image not in bitmap format" or "Image has more than 2 colors. cannot process."
+    std::vector<DetectedBox> Boxes;
+    int32_t PageHeight = 0;
+    DetectionLimits Limits;  // scaled to the page's resolution
+};
+
+// The boxes of the blank form decoded in page.ImageHandle. A one-bit bitmap is first normalised
+// (bit 1 the ink); the page's sizes are set, its matrices are left empty (no byte matrix is made)
+// and the bitmap is kept. `limits` are sizes at 200 dpi, scaled by `dpi`, the resolution the file
+// records. Failures of the steps ("Overflow") are thrown.
+FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageResolution dpi,
+                       const DetectionProgress& report);
 
 }  // namespace tallyfox

@@ -8,6 +8,7 @@
 #include "detect/Intersections.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "detect/Common.h"
@@ -151,26 +152,44 @@ void GroupParallels(DetectionState& state) {
         }
         return;
     }
-    std::vector<std::vector<int>> buckets[2];
+    // Within a bucket the groups are kept in order of their start along the line (MinX of a
+    // horizontal group, MinY of a vertical one): only those whose start lies within the span limit
+    // of s's start can take s, so only that stretch of each bucket is tried.
+    using Entry = std::pair<int, int>;  // (start along the line, group)
+    std::vector<std::vector<Entry>> buckets[2];
     buckets[0].resize(static_cast<size_t>(maxLine) + 1);
     buckets[1].resize(static_cast<size_t>(maxLine) + 1);
+    state.Groups.reserve(segs.size());
     auto lineOf = [](const LineSeg& s) { return s.Orient == kHorizontal ? s.Y1 : s.X1; };
+    auto startOf = [](const ParallelGroup& g) { return g.Orient == kHorizontal ? g.MinX : g.MinY; };
     for (LineSeg& s : segs) {
-        std::vector<std::vector<int>>& lines = buckets[s.Orient == kHorizontal ? 0 : 1];
+        const bool horizontal = s.Orient == kHorizontal;
+        std::vector<std::vector<Entry>>& lines = buckets[horizontal ? 0 : 1];
         const int line = lineOf(s);
+        const int at = horizontal ? s.X1 : s.Y1;
+        const int span = horizontal ? state.limits.BoxSpanLimitX : state.limits.BoxSpanLimitY;
         int target = -1;
         int from = -1;
-        for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l)
-            for (int g : lines[l])
+        for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l) {
+            const std::vector<Entry>& bucket = lines[l];
+            auto it = std::lower_bound(bucket.begin(), bucket.end(), Entry{at - span + 1, INT_MIN});
+            for (; it != bucket.end() && it->first <= at + span - 1; ++it) {
+                const int g = it->second;
                 if ((target < 0 || g < target) && JoinsGroup(state.Groups[g], s, state.limits)) {
                     target = g;
                     from = l;
                 }
-        if (target >= 0) {
-            std::vector<int>& old = lines[from];
-            old.erase(std::find(old.begin(), old.end(), target));
+            }
         }
-        lines[line].push_back(joinOrStart(s, target));
+        if (target >= 0) {
+            std::vector<Entry>& old = lines[from];
+            const int was = startOf(state.Groups[target]);
+            old.erase(std::find(std::lower_bound(old.begin(), old.end(), Entry{was, INT_MIN}), old.end(), Entry{was, target}));
+        }
+        const int g = joinOrStart(s, target);
+        std::vector<Entry>& to = lines[line];
+        const Entry entry{startOf(state.Groups[g]), g};
+        to.insert(std::upper_bound(to.begin(), to.end(), entry), entry);
     }
 }
 

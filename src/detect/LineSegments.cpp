@@ -6,11 +6,13 @@
 // the rows of F that notes, per column, where the open run started (cells change only where a row
 // differs from the one below). Runs are read with bit scans; vertical ones come out of the same
 // kind of sweep in row order and are placed column by column with a stable counting sort, the
-// order of a column-by-column scan. Only the cells that change are written back to the byte
-// matrices.
+// order of a column-by-column scan. The per-step functions pack the byte matrices afresh and
+// write back only the cells that change; FindLineSegments keeps the ink packed from start to end.
 #include "detect/LineSegments.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 namespace tallyfox {
 
@@ -41,12 +43,57 @@ void WriteChanges(const PackedInk& now, const PackedInk& was, int stride, std::v
     }
 }
 
-// True when the first n bits of a row hold a run of at least minLen set bits that a clear bit
-// among those n ends.
-bool HasClosedRun(const uint64_t* row, int n, int minLen) {
-    bool found = false;
-    ForEachRun(row, n, [&](int s, int e) { found = found || (e < n && e - s >= minLen); });
-    return found;
+// True when the first n bits of a row hold a run of at least minLen (>= 1) set bits that a clear
+// bit among those n ends. Bit-parallel: the run that reaches bit n - 1 (it ends no earlier) is
+// taken out, then m &= m shifted by 1, 2, 4, ... cells leaves a bit set exactly where minLen set
+// bits start; `m` is scratch of at least a row's words and one more.
+bool HasClosedRun(const uint64_t* row, int n, int minLen, std::vector<uint64_t>& m) {
+    if (n <= 0) return false;
+    const int words = (n + 63) >> 6;
+    const uint64_t lastMask = n & 63 ? ~uint64_t{0} >> (64 - (n & 63)) : ~uint64_t{0};
+    uint64_t any = 0;
+    for (int k = 0; k < words; ++k) any |= m[k] = row[k];
+    if (!any) return false;
+    m[words - 1] &= lastMask;
+    m[words] = 0;
+    if ((m[words - 1] >> ((n - 1) & 63)) & 1) {
+        // The highest clear bit below n; the bits above it are the run that reaches the end.
+        int j = words - 1;
+        uint64_t clear = ~m[j] & lastMask;
+        while (clear == 0 && j > 0) clear = ~m[--j];
+        if (clear == 0) return false;  // one run over the whole row
+        const int c = 64 * j + 63 - std::countl_zero(clear);
+        m[c >> 6] &= ~uint64_t{0} >> (63 - (c & 63));
+        for (int k = (c >> 6) + 1; k < words; ++k) m[k] = 0;
+    }
+    // m &= m shifted down by `by` cells (bit x takes bit x + by), in place in ascending order;
+    // the word past the row is 0.
+    auto andShifted = [&](int by) {
+        const int q = by >> 6;
+        const int r = by & 63;
+        if (q >= words) {
+            std::fill_n(m.begin(), words, uint64_t{0});
+            return;
+        }
+        if (q == 0) {
+            for (int k = 0; k < words; ++k) m[k] &= (m[k] >> r) | (m[k + 1] << (63 - r) << 1);
+            return;
+        }
+        for (int k = 0; k < words; ++k) {
+            const uint64_t lo = k + q < words ? m[k + q] : 0;
+            const uint64_t hi = k + q + 1 < words ? m[k + q + 1] : 0;
+            m[k] &= r ? (lo >> r) | (hi << (64 - r)) : lo;
+        }
+    };
+    int have = 1;
+    while (2 * have <= minLen) {
+        andShifted(have);
+        have *= 2;
+    }
+    if (have < minLen) andShifted(minLen - have);
+    uint64_t left = 0;
+    for (int k = 0; k < words; ++k) left |= m[k];
+    return left != 0;
 }
 
 // Both bridging passes from `in` into `out`, and the flags. A row (column) is flagged when its
@@ -61,6 +108,7 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
     out.Words = words;
     out.Bits.resize(in.Bits.size());
     // Rows: bits past the width are clear, so neither column 0 nor column width - 1 is filled.
+    std::vector<uint64_t> scratch(static_cast<size_t>(words) + 1);
     for (int y = 0; y < height; ++y) {
         const uint64_t* i = in.Row(y);
         uint64_t* r = out.Row(y);
@@ -69,7 +117,7 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
             const uint64_t right = (i[j] >> 1) | (j + 1 < words ? i[j + 1] << 63 : 0);
             r[j] = i[j] | (left & right);
         }
-        rowNoLine[y] = rowLimit > 0 && !HasClosedRun(r, width - 2, rowLimit);
+        rowNoLine[y] = rowLimit > 0 && !HasClosedRun(r, width - 2, rowLimit, scratch);
     }
     // Columns, upward; `below` keeps the row pass's result for the row under the current one.
     std::vector<uint64_t> below(words, 0);
@@ -163,106 +211,109 @@ void VerticalRuns(const PackedInk& ink, const std::vector<uint8_t>& colNoLine, i
 
 // The cells a long line covers: its run plus the cell after it, clipped to the page.
 template <class F>
-void ForEachLineCell(const PageBitmap& page, const LineSeg& line, F&& f) {
+void ForEachLineCell(int width, int height, const LineSeg& line, F&& f) {
     if (line.Orient == kHorizontal) {
-        const int last = std::min<int>(page.PageWidth - 1, line.X2);
+        const int last = std::min<int>(width - 1, line.X2);
         for (int x = line.X1; x <= last; ++x) f(x, static_cast<int>(line.Y1));
     } else {
-        const int last = std::min<int>(page.PageHeight - 1, line.Y2);
+        const int last = std::min<int>(height - 1, line.Y2);
         for (int y = line.Y1; y <= last; ++y) f(static_cast<int>(line.X1), y);
     }
 }
 
 // Sets (value 1) or clears (value 0) the cells a long line covers.
 void PaintLine(const PageBitmap& page, std::vector<uint8_t>& matrix, const LineSeg& line, uint8_t value) {
-    ForEachLineCell(page, line, [&](int x, int y) { matrix[static_cast<size_t>(y) * page.PaddedWidth + x] = value; });
+    ForEachLineCell(page.PageWidth, page.PageHeight, line, [&](int x, int y) { matrix[static_cast<size_t>(y) * page.PaddedWidth + x] = value; });
 }
 
-void ClearLine(const PageBitmap& page, PackedInk& ink, const LineSeg& line) {
-    ForEachLineCell(page, line, [&](int x, int y) { ink.Row(y)[x >> 6] &= ~(uint64_t{1} << (x & 63)); });
-}
-
-// The packed ink is carried over from the step before only in the expected stage and shape.
-bool Carried(const PageBitmap& page, const DetectionState& state, int stage) {
-    return state.CarryPackedInk && state.PackedStage == stage && state.InkBefore.SameShape(page.PageWidth, page.PageHeight) &&
-           state.InkAfter.SameShape(page.PageWidth, page.PageHeight);
+void ClearLine(PackedInk& ink, const LineSeg& line) {
+    ForEachLineCell(ink.Width, ink.Height, line, [&](int x, int y) { ink.Row(y)[x >> 6] &= ~(uint64_t{1} << (x & 63)); });
 }
 
 constexpr int kNoUpperLimit = 1 << 30;
 
+void LongRuns(const PackedInk& ink, const DetectionState& state, std::vector<LineSeg>& out) {
+    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, out);
+    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, out);
+}
+
+void BoxSideRuns(const PackedInk& ink, const DetectionState& state, std::vector<LineSeg>& out) {
+    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, out);
+    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, out);
+}
+
+void Bridge(const PackedInk& in, PackedInk& out, DetectionState& state, int rows, int columns) {
+    state.RowNoLine.assign(std::max(rows, 0), 0);
+    state.ColNoLine.assign(std::max(columns, 0), 0);
+    BridgePacked(in, out, state.limits.BoxMinWidth - 6, state.limits.BoxMinHeight - 6, state.RowNoLine, state.ColNoLine);
+}
+
 }  // namespace
 
 void BridgeGaps(PageBitmap& page, DetectionState& state) {
-    state.RowNoLine.assign(std::max(page.PageHeight, 0), 0);
-    state.ColNoLine.assign(std::max<int>(page.PaddedWidth, 0), 0);
-    // After masking, InkBefore already holds InkMatrix.
-    const bool afterMasking = state.CarryPackedInk && state.PackedStage == 2 &&
-                              state.InkBefore.SameShape(page.PageWidth, page.PageHeight);
-    if (!afterMasking) Pack(page, page.InkMatrix, state.InkBefore);
-    BridgePacked(state.InkBefore, state.InkAfter, state.limits.BoxMinWidth - 6, state.limits.BoxMinHeight - 6,
-                 state.RowNoLine, state.ColNoLine);
-    WriteChanges(state.InkAfter, state.InkBefore, page.PaddedWidth, page.InkMatrix, 1);
-    state.PackedStage = !state.CarryPackedInk ? 0 : afterMasking ? 3 : state.PackedStage == 0 ? 1 : 0;
+    PackedInk before;
+    PackedInk after;
+    Pack(page, page.InkMatrix, before);
+    Bridge(before, after, state, page.PageHeight, page.PaddedWidth);
+    WriteChanges(after, before, page.PaddedWidth, page.InkMatrix, 1);
 }
 
 void MaskLongLines(PageBitmap& page, DetectionState& state) {
-    const bool carried = Carried(page, state, 1);
-    PackedInk packed;
-    if (!carried) Pack(page, page.InkMatrix, packed);
-    const PackedInk& ink = carried ? state.InkAfter : packed;
+    PackedInk ink;
+    Pack(page, page.InkMatrix, ink);
     state.SegmentList.clear();
-    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, state.SegmentList);
-    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, state.SegmentList);
+    LongRuns(ink, state, state.SegmentList);
     state.LongLineList = state.SegmentList;
-    if (!carried) {
-        for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 0);
-        page.InkMatrix = page.WorkMatrix;
-        state.PackedStage = 0;
-        return;
-    }
-    // InkBefore holds the ink before bridging (no byte matrix is kept for it): InkMatrix becomes it
-    // by taking the bridged cells out again and erasing the same lines.
-    WriteChanges(state.InkAfter, state.InkBefore, page.PaddedWidth, page.InkMatrix, 0);
-    for (const LineSeg& line : state.LongLineList) {
-        PaintLine(page, page.InkMatrix, line, 0);
-        ClearLine(page, state.InkBefore, line);
-    }
-    state.PackedStage = 2;
+    for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 0);
+    page.InkMatrix = page.WorkMatrix;
 }
 
 void FindLines(PageBitmap& page, DetectionState& state) {
-    const bool carried = Carried(page, state, 1) || Carried(page, state, 3);
-    PackedInk packed;
-    if (!carried) Pack(page, page.InkMatrix, packed);
-    const PackedInk& ink = carried ? state.InkAfter : packed;
+    PackedInk ink;
+    Pack(page, page.InkMatrix, ink);
     state.SegmentList.clear();
-    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, state.SegmentList);
-    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, state.SegmentList);
-    if (!carried || state.PackedStage != 3) return;
-    // The bridged ink is InkMatrix from here on and the packed ink is not needed again but as the
-    // start of the work matrix, which RestoreLongLines makes by adding the long lines to it.
-    state.PackedStage = 4;
-    state.InkBefore = PackedInk{};
-    state.WorkInk = std::move(state.InkAfter);
-    state.InkAfter = PackedInk{};
+    BoxSideRuns(ink, state, state.SegmentList);
 }
 
 void RestoreLongLines(PageBitmap& page, DetectionState& state) {
-    // Carried, the work matrix is kept packed only: the bridged ink plus the long lines.
-    const bool carried =
-        state.CarryPackedInk && state.PackedStage == 4 && state.WorkInk.SameShape(page.PageWidth, page.PageHeight);
-    if (carried) {
-        page.WorkMatrix = {};
-        for (const LineSeg& line : state.LongLineList)
-            ForEachLineCell(page, line, [&](int x, int y) { state.WorkInk.Row(y)[x >> 6] |= uint64_t{1} << (x & 63); });
-    } else {
-        page.WorkMatrix = page.InkMatrix;
-        for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
-        state.WorkInk = PackedInk{};
-    }
-    state.PackedStage = 0;
-    state.InkBefore = PackedInk{};
-    state.InkAfter = PackedInk{};
+    page.WorkMatrix = page.InkMatrix;
+    for (const LineSeg& line : state.LongLineList) PaintLine(page, page.WorkMatrix, line, 1);
+}
+
+PackedInk FindLineSegments(PackedInk ink, DetectionState& state, const std::function<void(int step)>& announce) {
+    auto step = [&](int n) {
+        if (announce) announce(n);
+    };
+    PackedInk bridged;
+    // Step 1: the page's ink bridged.
+    step(1);
+    Bridge(ink, bridged, state, ink.Height, ink.Width);
+    // Step 2: the long lines of the bridged ink, erased from the unbridged ink.
+    step(2);
+    state.SegmentList.clear();
+    LongRuns(bridged, state, state.SegmentList);
+    state.LongLineList = state.SegmentList;
+    for (const LineSeg& line : state.LongLineList) ClearLine(ink, line);
+    // Step 3: that ink bridged again, into the buffer of the first bridging.
+    step(3);
+    Bridge(ink, bridged, state, ink.Height, ink.Width);
+    // Step 4: the runs of box-side length.
+    step(4);
+    state.SegmentList.clear();
+    BoxSideRuns(bridged, state, state.SegmentList);
+    state.Ink = std::move(bridged);
+    return ink;
+}
+
+void PaintLongLines(DetectionState& state, PackedInk spare) {
+    PackedInk& work = state.WorkInk;
+    work = std::move(spare);
+    work.Width = state.Ink.Width;
+    work.Height = state.Ink.Height;
+    work.Words = state.Ink.Words;
+    work.Bits.assign(state.Ink.Bits.begin(), state.Ink.Bits.end());
+    for (const LineSeg& line : state.LongLineList)
+        ForEachLineCell(work.Width, work.Height, line, [&](int x, int y) { work.Row(y)[x >> 6] |= uint64_t{1} << (x & 63); });
 }
 
 }  // namespace tallyfox

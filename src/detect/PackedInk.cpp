@@ -34,6 +34,19 @@ uint64_t Pack64(const uint8_t* p) {
 uint64_t Pack64(const uint8_t* p) { return PackCells(p, 64); }
 #endif
 
+// The set bits of w. Without the processor's population count in the build, std::popcount is a
+// library call; these few shifts and adds are faster than that call.
+inline int Bits(uint64_t w) {
+#if defined(__POPCNT__)
+    return Bits(w);
+#else
+    w = w - ((w >> 1) & 0x5555555555555555ULL);
+    w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((w * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 }  // namespace
 
 void PackMatrix(const uint8_t* matrix, int stride, int width, int height, PackedInk& out) {
@@ -58,18 +71,24 @@ int CountPacked(const PackedInk& ink, int yA, int xA, int yB, int xB) {
     if (y0 > y1 || x0 > x1) return 0;
     const int j0 = x0 >> 6;
     const int j1 = x1 >> 6;
+    int count = 0;
+    if (x0 == x1) {
+        // One column: one bit of each row.
+        const int k = x0 & 63;
+        for (int y = y0; y <= y1; ++y) count += static_cast<int>((ink.Row(y)[j0] >> k) & 1);
+        return count;
+    }
     const uint64_t first = ~uint64_t{0} << (x0 & 63);
     const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
-    int count = 0;
     for (int y = y0; y <= y1; ++y) {
         const uint64_t* row = ink.Row(y);
         if (j0 == j1) {
-            count += std::popcount(row[j0] & first & last);
+            count += Bits(row[j0] & first & last);
             continue;
         }
-        count += std::popcount(row[j0] & first);
-        for (int j = j0 + 1; j < j1; ++j) count += std::popcount(row[j]);
-        count += std::popcount(row[j1] & last);
+        count += Bits(row[j0] & first);
+        for (int j = j0 + 1; j < j1; ++j) count += Bits(row[j]);
+        count += Bits(row[j1] & last);
     }
     return count;
 }

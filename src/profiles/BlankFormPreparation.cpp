@@ -14,20 +14,18 @@
 
 namespace tallyfox {
 
-std::filesystem::path PrepareBlankForm(Workbench& bench) {
-    const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
-    const std::filesystem::path copy = bench.folders.Temp / "temp.tif";
+PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::filesystem::path& tempFolder,
+                           TiffInspector& inspector) {
+    const std::filesystem::path copy = tempFolder / "temp.tif";
     std::error_code ignored;
     std::filesystem::remove(copy, ignored);
-    bench.page.DecodedFile.clear();
-    bench.page.DecodedBitmap = nullptr;
 
     const ImageKind kind = ImageKindOf(chosen);
     const bool pngOrJpg = kind == ImageKind::Png || kind == ImageKind::Jpg;
     RequireReadablePageSize(chosen, pngOrJpg ? kind : ImageKind::Tif);
-    bench.page.ImageHandle.reset();
-    bench.page.ImageHandle = DecodeImage(chosen, pngOrJpg ? kind : ImageKind::Tif);
-    ImageHandle& bitmap = bench.page.ImageHandle;
+    PreparedBlank prepared;
+    prepared.Bitmap = DecodeImage(chosen, pngOrJpg ? kind : ImageKind::Tif);
+    ImageHandle& bitmap = prepared.Bitmap;
     if (!bitmap) {
         std::string why = TakeLastImageError();
         if (!std::filesystem::exists(chosen, ignored)) why = "the file does not exist";
@@ -38,23 +36,39 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
     if (pngOrJpg) {
         if (ImageHandle reduced = ThresholdToOneBit(bitmap)) bitmap = std::move(reduced);
         SaveTiffCopy(bitmap, copy);
-        return copy;
+        prepared.File = copy;
+        return prepared;
     }
 
-    const std::filesystem::path inspected = bench.folders.Temp / "temp2.tif";
+    const std::filesystem::path inspected = tempFolder / "temp2.tif";
     std::error_code error;
     std::filesystem::copy_file(chosen, inspected, std::filesystem::copy_options::overwrite_existing, error);
     if (error) throw Failure("Cannot copy " + Utf8FromPath(chosen) + " to " + Utf8FromPath(inspected) + ": " + error.message());
-    bench.ImgAdmin2.SetImage(inspected);
+    inspector.SetImage(inspected);
     NormaliseOneBit(bitmap);
-    if (IsAcceptedCompression(bench.ImgAdmin2.Compression()) && ImageKindOf(chosen) == ImageKind::Tif) {
-        // Detection reads this file as it stands: it takes this decode rather than decoding again.
-        bench.page.DecodedFile = chosen;
-        bench.page.DecodedBitmap = bitmap.get();
-        return chosen;
+    if (IsAcceptedCompression(inspector.Compression()) && kind == ImageKind::Tif) {
+        prepared.File = chosen;
+        prepared.ReadsChosen = true;
+        return prepared;
     }
     SaveTiffCopy(bitmap, copy);
-    return copy;
+    prepared.File = copy;
+    return prepared;
+}
+
+std::filesystem::path PrepareBlankForm(Workbench& bench) {
+    PageBitmap& page = bench.page;
+    page.DecodedFile.clear();
+    page.DecodedBitmap = nullptr;
+    page.ImageHandle.reset();
+    PreparedBlank prepared = PrepareBlank(PathFromUtf8(bench.CurrentImagePath), bench.folders.Temp, bench.ImgAdmin2);
+    page.ImageHandle = std::move(prepared.Bitmap);
+    if (prepared.ReadsChosen) {
+        // Detection reads this file as it stands: it takes this decode rather than decoding again.
+        page.DecodedFile = prepared.File;
+        page.DecodedBitmap = page.ImageHandle.get();
+    }
+    return prepared.File;
 }
 
 }  // namespace tallyfox

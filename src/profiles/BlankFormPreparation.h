@@ -10,11 +10,29 @@
 // so, so a blank form yields the same ink whatever its format or palette order.
 #include <filesystem>
 
+#include "imaging/ImageHandle.h"
+
 namespace tallyfox {
 
 struct Workbench;
+class TiffInspector;
 
-// Prepares bench.CurrentImagePath using bench.folders.Temp and bench.ImgAdmin2. Returns the file to
+// A blank form prepared: its decode and the file to show and to detect on.
+struct PreparedBlank {
+    ImageHandle Bitmap;          // one bit per pixel, bit 1 the ink, whenever it can be
+    std::filesystem::path File;  // the chosen file itself or tempFolder's "temp.tif"
+    // File is the chosen file and Bitmap its decode as detection reads it, so that detection can
+    // take Bitmap instead of decoding File again.
+    bool ReadsChosen = false;
+};
+
+// The preparation as a stage: decodes `chosen`, writes the copies into `tempFolder` and points
+// `inspector` at "temp2.tif" for a TIFF. Throws Failure as PrepareBlankForm does.
+PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::filesystem::path& tempFolder,
+                           TiffInspector& inspector);
+
+// Prepares bench.CurrentImagePath using bench.folders.Temp and bench.ImgAdmin2; the decode becomes
+// bench.page.ImageHandle (an older one is released first). Returns the file to
 // show and to detect on: the chosen file itself or Temp's "temp.tif". A bitmap that cannot become
 // one bit is still written to "temp.tif" as it is, so that detection refuses it with its own
 // message rather than reading an older copy. Throws Failure when the image cannot be decoded or a

@@ -6,8 +6,6 @@
 // failure part way never leaves another profile's boxes open under the new path.
 #include "profiles/NewProfile.h"
 
-#include <FreeImage.h>
-
 #include <cmath>
 
 #include "app/Failure.h"
@@ -15,9 +13,16 @@
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
+#include "controls/ControlKeys.h"
 #include "detect/GetBoxes.h"
+#include "imaging/ImageHeader.h"
+#include "imaging/ImagePreparation.h"
 #include "imaging/ImageResolution.h"
+#include "imaging/TiffInspection.h"
 #include "profiles/BlankFormPreparation.h"
+#include "profiles/BlankStack.h"
+#include "profiles/BoxListText.h"
+#include "profiles/ProfileEditor.h"
 #include "profiles/ProfileFile.h"
 #include "window/BlankStackProcedures.h"
 #include "window/BoxTableProcedures.h"
@@ -41,6 +46,74 @@ std::optional<std::filesystem::path> AskDialog(Ask ask) {
 }
 
 }  // namespace
+
+std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight) {
+    std::vector<BoxListItem> items;
+    items.reserve(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const DetectedBox& b = boxes[i];
+        BoxListItem item;
+        item.ID = CheckedInt16(static_cast<long long>(i) + 1);
+        item.L = b.X1;
+        item.T = CheckedInt16(pageHeight - b.Y1);
+        item.R = b.X2;
+        item.B = CheckedInt16(pageHeight - b.Y2);
+        item.Name = "Un-named-" + std::to_string(i + 1);
+        items.push_back(std::move(item));
+    }
+    return BuildBoxListText(CheckedInt16(static_cast<long long>(boxes.size())), items);
+}
+
+std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath) {
+    PageBitmap& page = bench.page;
+    bench.progress.SetValue(0);
+    bench.statusBar.SetText(PanelKey::ElapsedTime, "");
+    const double start = std::floor(bench.clock.MonotonicSeconds());
+
+    const std::filesystem::path chosen = PathFromUtf8(bench.CurrentImagePath);
+    const bool readDirectly = UpperCaseExtension(chosen) == ".TIF" && IsAcceptedCompression(bench.ImgAdmin2.Compression());
+    const std::filesystem::path file = readDirectly ? chosen : bench.folders.Temp / "temp.tif";
+    RequireReadablePageSize(file, ImageKind::Tif);
+    // The blank-form preparation may have left the decode of this very file, normalised, in the
+    // page; decoding it again would give the same bitmap.
+    const bool prepared = readDirectly && page.ImageHandle && page.ImageHandle.get() == page.DecodedBitmap &&
+                          page.DecodedFile == file;
+    page.DecodedFile.clear();
+    page.DecodedBitmap = nullptr;
+    if (!prepared) page.ImageHandle = DecodeImage(file, ImageKind::Tif);
+
+    DetectionProgress report;
+    report.progress = [&bench](int value) { bench.progress.SetValue(value); };
+    report.message = [&bench](const std::string& text) { bench.statusBar.SetText(PanelKey::Message, text); };
+    report.log = [&bench](const std::string& line) { bench.log.WriteProfileLog(line, true); };
+    bench.progress.SetMaximum(100);
+    // The resolution the file itself records (0 when it records none; the decoder's default is no
+    // resolution of the page's).
+    const ImageResolution dpi = RecordedResolution(file, ImageKindOf(file));
+    const FoundBoxes found =
+        DetectBoxes(page, LimitsFrom(bench.settings, bench.BoxSpanLimitX, bench.BoxSpanLimitY), dpi, report);
+    if (!found.Refusal.empty()) {
+        bench.prompter.Message(found.Refusal);
+        return {};
+    }
+    DetectionState& state = bench.detection;
+    state.Reset();
+    state.limits = found.Limits;
+    state.BoxList = found.Boxes;
+    state.LabelCount = CheckedInt16(static_cast<long long>(found.Boxes.size()));
+    const std::string text = BuildBoxList(found.Boxes, found.PageHeight);
+
+    bench.progress.SetValue(100);
+    page.ImageHandle.reset();
+    bench.progress.SetValue(0);
+
+    const double end = std::floor(bench.clock.MonotonicSeconds());
+    bench.statusBar.SetText(PanelKey::ElapsedTime, std::to_string(static_cast<long long>(end - start)) + " Sec.");
+    bench.log.WriteProfileLog("GetBoxes: <" + Utf8FromPath(profilePath.stem()) + "> " + std::to_string(state.LabelCount) +
+                                  " OMR Boxes Identified.",
+                              true);
+    return text;
+}
 
 void NewProfile(Workbench& bench) {
     OpenProfile& open = bench.OpenProfile;

@@ -4,7 +4,12 @@
 // then NewProfile prepares the image, detects its boxes (with the box sizes in use at that moment),
 // writes the profile file at once (Active "1") and leaves the new profile open with its boxes listed
 // and drawn and chkActive enabled and checked.
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "detect/DetectionState.h"
 
 namespace tallyfox {
 
@@ -13,6 +18,18 @@ class FileDialogs;
 
 inline constexpr const char* kProfileFilter = "Tallyfox Profiles (*.Tfp)|*.Tfp";
 inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png;*.Pdf)|*.Tif;*.Jpg;*.Png;*.Pdf";
+
+// The box-list text of the boxes in order: box i is "Un-named-" i, with T and B counted from the
+// top of the page.
+std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight);
+
+// Finds the boxes of the blank form bench.CurrentImagePath (or of the Temp folder's "temp.tif" when
+// that image is not a TIFF with an accepted compression) with the detection stage and returns the
+// box-list text, or the empty text when the image is refused (the prompter says why). It keeps the
+// window up to date: progress bar, "Message" and elapsed-time panels, the profile log lines, and
+// bench.detection (the limits used, the boxes in reading order, their number). profilePath names
+// the profile being made, for the log line. Failures of the steps are thrown to the caller.
+std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath);
 
 // Creates the profile OpenProfile.FilePath (ProfileName its base name) from the blank form
 // CurrentImagePath. A failure is reported as "NewProfile"; what was done before it stays done (the

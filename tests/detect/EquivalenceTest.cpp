@@ -1,8 +1,9 @@
 // The faster forms of detection give exactly the results of the plain ones: bridging and run
-// scans on packed ink against walks along each row and up each column, the packed ink carried from
-// step to step (as the pipeline runs) against packing and copying afresh in every step, and the
-// start-point grid against scans of the whole segment list; step by step and in the final box
-// list, on generated forms of several sizes, resolutions and line widths and on awkward pages.
+// scans on packed ink against walks along each row and up each column, steps 1 to 4 as one
+// function on packed ink (as the pipeline runs them) against the per-step functions on the byte
+// matrices, and the start-point grid against scans of the whole segment list; step by step and in
+// the final box list, on generated forms of several sizes, resolutions and line widths and on
+// awkward pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,59 +128,72 @@ void PlainRestoreLongLines(PageBitmap& page, DetectionState& state) {
     for (const LineSeg& l : state.LongLineList) PlainPaint(page, l, 1);
 }
 
-// With the packed ink carried, the fast side keeps no WorkMatrix (see CompareWithPlain).
 void ExpectSameState(const PageBitmap& a, const DetectionState& sa, const PageBitmap& b, const DetectionState& sb,
                      int step) {
     SCOPED_TRACE("after step " + std::to_string(step));
     EXPECT_TRUE(a.InkMatrix == b.InkMatrix);
-    if (!sa.CarryPackedInk) {
-        EXPECT_TRUE(a.WorkMatrix == b.WorkMatrix);
-    }
+    EXPECT_TRUE(a.WorkMatrix == b.WorkMatrix);
     EXPECT_TRUE(sa.RowNoLine == sb.RowNoLine);
     EXPECT_TRUE(std::equal(sa.ColNoLine.begin(), sa.ColNoLine.begin() + a.PageWidth, sb.ColNoLine.begin()));
     EXPECT_TRUE(sa.SegmentList == sb.SegmentList) << sa.SegmentList.size() << " vs " << sb.SegmentList.size();
     EXPECT_TRUE(sa.LongLineList == sb.LongLineList) << sa.LongLineList.size() << " vs " << sb.LongLineList.size();
 }
 
-// Runs every step on `start` the fast way (with the packed ink carried between steps when carry)
-// and the plain way, compares after each step, and returns the plain box list in reading order.
-// With carry it also checks that the carried hand-over was taken at every step and that the work
-// matrix, kept only packed then, is the plain WorkMatrix packed.
-std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry) {
-    SCOPED_TRACE(carry ? "packed ink carried" : "packed afresh");
+PackedInk Packed(const PageBitmap& page, const std::vector<uint8_t>& matrix) {
+    PackedInk packed;
+    PackMatrix(matrix.data(), page.PaddedWidth, page.PageWidth, page.PageHeight, packed);
+    return packed;
+}
+
+// The one function's state against the plain one's: the same flags and lists, and its packed ink
+// the plain InkMatrix packed.
+void ExpectSameLines(const DetectionState& one, const PageBitmap& plain, const DetectionState& ps) {
+    SCOPED_TRACE("steps 1 to 4 as one function");
+    EXPECT_TRUE(one.RowNoLine == ps.RowNoLine);
+    ASSERT_GE(one.ColNoLine.size(), static_cast<size_t>(plain.PageWidth));
+    EXPECT_TRUE(std::equal(one.ColNoLine.begin(), one.ColNoLine.begin() + plain.PageWidth, ps.ColNoLine.begin()));
+    EXPECT_TRUE(one.SegmentList == ps.SegmentList) << one.SegmentList.size() << " vs " << ps.SegmentList.size();
+    EXPECT_TRUE(one.LongLineList == ps.LongLineList);
+    const PackedInk ink = Packed(plain, plain.InkMatrix);
+    EXPECT_TRUE(one.Ink.Bits == ink.Bits && one.Ink.SameShape(plain.PageWidth, plain.PageHeight));
+}
+
+// Runs every step on `start` three ways: the per-step functions on the byte matrices (packing
+// afresh in every step), steps 1 to 4 as one function on packed ink with the stages after them
+// reading only packed ink (the pipeline's form), and the plain way; compares after each step and
+// returns the plain box list in reading order.
+std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start) {
     PageBitmap fast = Copy(start);
     PageBitmap plain = Copy(start);
+    PageBitmap sizesOnly = Copy(start);  // the one function's page: no matrices
+    sizesOnly.InkMatrix = {};
+    sizesOnly.WorkMatrix = {};
     DetectionState fs;
     DetectionState ps;
+    DetectionState os;
     ps.UseSpatialIndex = false;
-    fs.CarryPackedInk = carry;
-    if (!carry) fast.WorkMatrix = fast.InkMatrix;
+    fast.WorkMatrix = fast.InkMatrix;
     plain.WorkMatrix = plain.InkMatrix;
-    auto stage = [&](int expected) {
-        if (carry) {
-            EXPECT_EQ(fs.PackedStage, expected);
-        }
-    };
 
     BridgeGaps(fast, fs);
     PlainBridgeGaps(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 1);
-    stage(1);
     MaskLongLines(fast, fs);
     PlainMaskLongLines(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 2);
-    stage(2);
     BridgeGaps(fast, fs);
     PlainBridgeGaps(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 3);
-    stage(3);
     FindLines(fast, fs);
     const DetectionLimits& lim = ps.limits;
     ps.SegmentList = PlainRuns(plain, ps, lim.BoxMinWidth - 3, lim.BoxMaxWidth, lim.BoxMinHeight - 3, lim.BoxMaxHeight);
     ExpectSameState(fast, fs, plain, ps, 4);
-    stage(4);
+    std::vector<int> announced;
+    FindLineSegments(Packed(start, start.InkMatrix), os, [&](int n) { announced.push_back(n); });
+    EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
+    ExpectSameLines(os, plain, ps);
 
-    for (DetectionState* s : {&fs, &ps}) {
+    for (DetectionState* s : {&fs, &ps, &os}) {
         FindIntersections(*s);
         TruncateLineOvershoots(*s);
         FindIntersections(*s);
@@ -188,17 +202,16 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry) {
         FindIntersections(*s);
     }
     ExpectSameState(fast, fs, plain, ps, 10);
+    EXPECT_TRUE(os.SegmentList == ps.SegmentList);
 
     RestoreLongLines(fast, fs);
     PlainRestoreLongLines(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
     // The packed work matrix handed on to refinement and the framed-box stage is WorkMatrix packed.
-    if (carry) {
-        PackedInk packed;
-        PackMatrix(plain.WorkMatrix.data(), plain.PaddedWidth, plain.PageWidth, plain.PageHeight, packed);
-        EXPECT_TRUE(fs.WorkInk.Bits == packed.Bits && fs.WorkInk.SameShape(plain.PageWidth, plain.PageHeight));
-        EXPECT_TRUE(fast.WorkMatrix.empty());
-    }
+    PaintLongLines(os);
+    const PackedInk work = Packed(plain, plain.WorkMatrix);
+    EXPECT_TRUE(os.WorkInk.Bits == work.Bits && os.WorkInk.SameShape(plain.PageWidth, plain.PageHeight));
+
     PairSides(fast, fs);
     PairSides(plain, ps);
     ExpectSameState(fast, fs, plain, ps, 11);
@@ -206,22 +219,23 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start, bool carry) {
     AssembleBoxes(plain, ps);
     RefineBoxes(fast, fs);
     RefineBoxes(plain, ps);
-    MergeFramedBoxes(fast, fs, FindFramedBoxes(fast, fs.limits, &fs.WorkInk));
+    MergeFramedBoxes(fast, fs, FindFramedBoxes(fast, fs.limits));
     MergeFramedBoxes(plain, ps, FindFramedBoxes(plain, ps.limits));
+    IdentifyBoxes(sizesOnly, os, {});
     SortBoxes(fs.BoxList, fast.PageWidth);
     SortBoxes(ps.BoxList, plain.PageWidth);
+    SortBoxes(os.BoxList, sizesOnly.PageWidth);
     EXPECT_EQ(fs.BoxList, ps.BoxList);
+    EXPECT_EQ(os.BoxList, ps.BoxList);
     EXPECT_TRUE(fast.InkMatrix == plain.InkMatrix);
-    if (!carry) {
-        EXPECT_TRUE(fast.WorkMatrix == plain.WorkMatrix);
-    }
+    EXPECT_TRUE(fast.WorkMatrix == plain.WorkMatrix);
     return ps.BoxList;
 }
 
-// Both fast forms against the plain one, and the pipeline itself against them.
+// The three forms against each other, and the pipeline itself against them; the pipeline leaves
+// the page as it was (it makes no byte copy of it).
 void ExpectAllAgree(const PageBitmap& start, bool expectBoxes) {
-    const std::vector<DetectedBox> plain = CompareWithPlain(start, true);
-    CompareWithPlain(start, false);
+    const std::vector<DetectedBox> plain = CompareWithPlain(start);
     if (expectBoxes) {
         EXPECT_FALSE(plain.empty());
     }
@@ -229,8 +243,8 @@ void ExpectAllAgree(const PageBitmap& start, bool expectBoxes) {
     DetectionState whole;
     RunDetectionSteps(again, whole, {});
     EXPECT_EQ(whole.BoxList, plain);
-    EXPECT_EQ(whole.PackedStage, 0);
-    EXPECT_TRUE(again.WorkMatrix.empty());  // no byte copy of the page is made
+    EXPECT_TRUE(again.InkMatrix == start.InkMatrix);
+    EXPECT_TRUE(again.WorkMatrix == start.WorkMatrix);
 }
 
 struct FormCase {
@@ -322,6 +336,37 @@ PageBitmap EdgeInk(int width, int height) {
         test::DrawBox(page, 40 + 28 * (t - 1), height - size - 40, 40 + 28 * (t - 1) + size - 1, height - 41, t);
     }
     return page;
+}
+
+// The row and column flags for shortest sides from one cell to more than two words, on rows and
+// columns with runs of many lengths, some of them reaching the page's edge.
+TEST(EquivalentFlags, BridgingFlagsForEveryShortestSide) {
+    PageBitmap start = test::BlankPage(300, 260);
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> length(1, 299);
+    for (int y = 0; y < start.PageHeight; y += 2) {
+        const int len = length(rng);
+        const int x0 = y % 6 == 0 ? start.PageWidth - len : (y * 7) % (start.PageWidth - len + 1);
+        test::InkRect(start, x0, y, x0 + len - 1, y);
+    }
+    for (int x = 1; x < start.PageWidth; x += 3) {
+        const int len = std::min(length(rng), start.PageHeight);
+        const int y0 = x % 9 == 1 ? start.PageHeight - len : 0;
+        test::InkRect(start, x, y0, x, y0 + len - 1);
+    }
+    for (const int side : {7, 8, 9, 69, 70, 71, 106, 136, 200, 400}) {
+        SCOPED_TRACE(side);
+        PageBitmap fast = Copy(start);
+        PageBitmap plain = Copy(start);
+        DetectionState fs;
+        DetectionState ps;
+        fs.limits.BoxMinWidth = fs.limits.BoxMinHeight = static_cast<int16_t>(side);
+        ps.limits = fs.limits;
+        BridgeGaps(fast, fs);
+        PlainBridgeGaps(plain, ps);
+        EXPECT_TRUE(fs.RowNoLine == ps.RowNoLine);
+        EXPECT_TRUE(std::equal(fs.ColNoLine.begin(), fs.ColNoLine.begin() + start.PageWidth, ps.ColNoLine.begin()));
+    }
 }
 
 struct AwkwardCase {

@@ -10,8 +10,10 @@
 #include "detect/GetBoxes.h"
 #include "detect/Sorting.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/PackedRows.h"
 #include "profiles/BlankFormPreparation.h"
 #include "profiles/BoxListText.h"
+#include "profiles/NewProfile.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
@@ -130,6 +132,38 @@ TEST(Pipeline, PageBeyondSixteenBitsFailsClearly) {
         FAIL() << "no failure";
     } catch (const Failure& f) {
         EXPECT_EQ(f.Description(), "Overflow");
+    }
+    try {
+        PackRowsFromBits(page, bits.data(), width, 2, width / 8);
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Description(), "Overflow");
+    }
+    EXPECT_EQ(page.PageWidth, 0);
+}
+
+// The scan lines packed straight from the bitmap are the ink matrix packed: every width around a
+// word's end, with the padding bits of each scan line set to ink (they are no part of the page).
+TEST(Pipeline, PackedScanLinesAreTheInkMatrixPacked) {
+    std::mt19937 rng(7);
+    for (const int width : {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200}) {
+        SCOPED_TRACE(width);
+        const int height = 5;
+        const int pitch = ((width + 31) / 32) * 4;
+        std::vector<uint8_t> bits(static_cast<size_t>(pitch) * height);
+        for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
+        PageBitmap filled;
+        FillInkMatrixFromBits(filled, bits.data(), width, height, pitch);
+        PackedInk expected;
+        PackMatrix(filled.InkMatrix.data(), filled.PaddedWidth, width, height, expected);
+        PageBitmap page;
+        const PackedRows rows = PackRowsFromBits(page, bits.data(), width, height, pitch);
+        EXPECT_EQ(rows.Words, expected.Words);
+        EXPECT_TRUE(rows.Bits == expected.Bits);
+        EXPECT_EQ(page.PageWidth, filled.PageWidth);
+        EXPECT_EQ(page.PageHeight, filled.PageHeight);
+        EXPECT_EQ(page.PaddedWidth, filled.PaddedWidth);
+        EXPECT_TRUE(page.InkMatrix.empty());
     }
 }
 
