@@ -10,9 +10,9 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "detect/GetBoxes.h"
-#include "window/ReadImageFile.h"
 #include "profiles/BlankFormPreparation.h"
-#include "profiles/NewProfile.h"
+#include "window/NewProfile.h"
+#include "window/ReadImageFile.h"
 
 using namespace tallyfox;
 

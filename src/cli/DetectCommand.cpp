@@ -26,7 +26,7 @@
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BlankFormPreparation.h"
-#include "profiles/NewProfile.h"
+#include "profiles/BoxListText.h"
 
 namespace tallyfox {
 

@@ -10,7 +10,6 @@
 #include "imaging/ImageHeader.h"
 #include "imaging/ImagePreparation.h"
 #include "imaging/TiffInspection.h"
-#include "window/Workbench.h"
 
 namespace tallyfox {
 
@@ -54,21 +53,6 @@ PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::files
     SaveTiffCopy(bitmap, copy);
     prepared.File = copy;
     return prepared;
-}
-
-std::filesystem::path PrepareBlankForm(Workbench& bench) {
-    PageBitmap& page = bench.page;
-    page.DecodedFile.clear();
-    page.DecodedBitmap = nullptr;
-    page.ImageHandle.reset();
-    PreparedBlank prepared = PrepareBlank(PathFromUtf8(bench.CurrentImagePath), bench.folders.Temp, bench.ImgAdmin2);
-    page.ImageHandle = std::move(prepared.Bitmap);
-    if (prepared.ReadsChosen) {
-        // Detection reads this file as it stands: it takes this decode rather than decoding again.
-        page.DecodedFile = prepared.File;
-        page.DecodedBitmap = page.ImageHandle.get();
-    }
-    return prepared.File;
 }
 
 }  // namespace tallyfox

@@ -1,6 +1,7 @@
 #pragma once
-// Preparing the image of a blank form before its boxes are detected: the decoded bitmap becomes the
-// page bitmap's ImageHandle, and the file that the view shows and detection decodes is settled.
+// Preparing the image of a blank form before its boxes are detected: the blank is decoded, and the
+// file that the view shows and detection decodes is settled (the window's New path,
+// window/NewProfile.h, makes the decode the page bitmap's ImageHandle).
 //   - A PNG or JPG is reduced to one bit at level 128 and saved as "temp.tif" in the Temp folder.
 //   - Any other extension is decoded as TIFF. The chosen file is copied to "temp2.tif", whose
 //     compression ImgAdmin2 reports; a ".tif" file with an accepted compression is read as it is,
@@ -14,7 +15,6 @@
 
 namespace tallyfox {
 
-struct Workbench;
 class TiffInspector;
 
 // A blank form prepared: its decode and the file to show and to detect on.
@@ -30,13 +30,5 @@ struct PreparedBlank {
 // `inspector` at "temp2.tif" for a TIFF. Throws Failure as PrepareBlankForm does.
 PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::filesystem::path& tempFolder,
                            TiffInspector& inspector);
-
-// Prepares bench.CurrentImagePath using bench.folders.Temp and bench.ImgAdmin2; the decode becomes
-// bench.page.ImageHandle (an older one is released first). Returns the file to
-// show and to detect on: the chosen file itself or Temp's "temp.tif". A bitmap that cannot become
-// one bit is still written to "temp.tif" as it is, so that detection refuses it with its own
-// message rather than reading an older copy. Throws Failure when the image cannot be decoded or a
-// copy cannot be written.
-std::filesystem::path PrepareBlankForm(Workbench& bench);
 
 }  // namespace tallyfox

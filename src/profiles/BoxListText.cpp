@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Failure.h"
+#include "app/Numbers.h"
 #include "profiles/ProfileXml.h"
 
 namespace tallyfox {
@@ -55,6 +56,23 @@ BoxList ParseBoxListText(const std::string& text) {
         list.Boxes.push_back(std::move(box));
     }
     return list;
+}
+
+std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight) {
+    std::vector<BoxListItem> items;
+    items.reserve(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const DetectedBox& b = boxes[i];
+        BoxListItem item;
+        item.ID = CheckedInt16(static_cast<long long>(i) + 1);
+        item.L = b.X1;
+        item.T = CheckedInt16(pageHeight - b.Y1);
+        item.R = b.X2;
+        item.B = CheckedInt16(pageHeight - b.Y2);
+        item.Name = "Un-named-" + std::to_string(i + 1);
+        items.push_back(std::move(item));
+    }
+    return BuildBoxListText(CheckedInt16(static_cast<long long>(boxes.size())), items);
 }
 
 }  // namespace tallyfox

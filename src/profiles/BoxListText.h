@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "detect/DetectionState.h"
+
 namespace tallyfox {
 
 struct BoxListItem {
@@ -25,6 +27,10 @@ struct BoxListItem {
 // The text for `count` and `boxes`, in the order given. With leadingEmptyLine the text starts with
 // an empty line, as saving a profile writes it.
 std::string BuildBoxListText(int16_t count, const std::vector<BoxListItem>& boxes, bool leadingEmptyLine = false);
+
+// The box-list text of the boxes in order: box i is "Un-named-" i, with T and B counted from the
+// top of the page.
+std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight);
 
 struct BoxList {
     int16_t Count = 0;

@@ -7,7 +7,7 @@
 #include "app/ReportFailure.h"
 #include "imaging/StackPages.h"
 #include "profiles/BlankStack.h"
-#include "profiles/NewProfile.h"
+#include "window/NewProfile.h"
 #include "window/ProfileProcedures.h"
 #include "window/Workbench.h"
 

@@ -13,7 +13,6 @@
 #include "imaging/PackedRows.h"
 #include "profiles/BlankFormPreparation.h"
 #include "profiles/BoxListText.h"
-#include "profiles/NewProfile.h"
 #include "support/FixedClock.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
@@ -21,6 +20,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/NewProfile.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -13,6 +13,7 @@
 #include "support/MemoryStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "window/NewProfile.h"
 #include "window/Workbench.h"
 
 namespace tallyfox {

@@ -11,10 +11,10 @@
 #include "controls/ControlKeys.h"
 #include "detect/GetBoxes.h"
 #include "imaging/StackOrigin.h"
-#include "profiles/NewProfile.h"
 #include "support/FormGenerator.h"
 #include "support/ImageFiles.h"
 #include "support/StackFiles.h"
+#include "window/NewProfile.h"
 #include "window/ProfileProcedures.h"
 
 namespace tallyfox {

@@ -4,7 +4,7 @@
 // with Profile, Image, DPI_X, DPI_Y and Active "1", then the OMRs element) is written before the
 // box table is filled. Until the box table is complete the open profile holds no document, so a
 // failure part way never leaves another profile's boxes open under the new path.
-#include "profiles/NewProfile.h"
+#include "window/NewProfile.h"
 
 #include <cmath>
 
@@ -47,21 +47,19 @@ std::optional<std::filesystem::path> AskDialog(Ask ask) {
 
 }  // namespace
 
-std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight) {
-    std::vector<BoxListItem> items;
-    items.reserve(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const DetectedBox& b = boxes[i];
-        BoxListItem item;
-        item.ID = CheckedInt16(static_cast<long long>(i) + 1);
-        item.L = b.X1;
-        item.T = CheckedInt16(pageHeight - b.Y1);
-        item.R = b.X2;
-        item.B = CheckedInt16(pageHeight - b.Y2);
-        item.Name = "Un-named-" + std::to_string(i + 1);
-        items.push_back(std::move(item));
+std::filesystem::path PrepareBlankForm(Workbench& bench) {
+    PageBitmap& page = bench.page;
+    page.DecodedFile.clear();
+    page.DecodedBitmap = nullptr;
+    page.ImageHandle.reset();
+    PreparedBlank prepared = PrepareBlank(PathFromUtf8(bench.CurrentImagePath), bench.folders.Temp, bench.ImgAdmin2);
+    page.ImageHandle = std::move(prepared.Bitmap);
+    if (prepared.ReadsChosen) {
+        // Detection reads this file as it stands: it takes this decode rather than decoding again.
+        page.DecodedFile = prepared.File;
+        page.DecodedBitmap = page.ImageHandle.get();
     }
-    return BuildBoxListText(CheckedInt16(static_cast<long long>(boxes.size())), items);
+    return prepared.File;
 }
 
 std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath) {

@@ -4,12 +4,8 @@
 // then NewProfile prepares the image, detects its boxes (with the box sizes in use at that moment),
 // writes the profile file at once (Active "1") and leaves the new profile open with its boxes listed
 // and drawn and chkActive enabled and checked.
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-#include "detect/DetectionState.h"
 
 namespace tallyfox {
 
@@ -19,9 +15,13 @@ class FileDialogs;
 inline constexpr const char* kProfileFilter = "Tallyfox Profiles (*.Tfp)|*.Tfp";
 inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png;*.Pdf)|*.Tif;*.Jpg;*.Png;*.Pdf";
 
-// The box-list text of the boxes in order: box i is "Un-named-" i, with T and B counted from the
-// top of the page.
-std::string BuildBoxList(const std::vector<DetectedBox>& boxes, int32_t pageHeight);
+// Prepares bench.CurrentImagePath using bench.folders.Temp and bench.ImgAdmin2; the decode becomes
+// bench.page.ImageHandle (an older one is released first). Returns the file to
+// show and to detect on: the chosen file itself or Temp's "temp.tif". A bitmap that cannot become
+// one bit is still written to "temp.tif" as it is, so that detection refuses it with its own
+// message rather than reading an older copy. Throws Failure when the image cannot be decoded or a
+// copy cannot be written.
+std::filesystem::path PrepareBlankForm(Workbench& bench);
 
 // Finds the boxes of the blank form bench.CurrentImagePath (or of the Temp folder's "temp.tif" when
 // that image is not a TIFF with an accepted compression) with the detection stage and returns the
