@@ -42,6 +42,8 @@ constexpr double kCoarseMatchRatio = 0.9;
 constexpr int kVerifiedBoxes = 60;
 constexpr double kMaxRotation = 2.5 * 3.14159265358979323846 / 180.0;
 constexpr double kMaxScaleChange = 0.035;
+// How far below the confidence needed the upside-down trial may come and still be turned and tried.
+constexpr int16_t kTurnedTrialMargin = 10;
 
 // Running sums over the reachable part of the page of the ink widened by the line tolerance:
 // across rows for the horizontal sides, across columns for the vertical ones (tolerance 0: the
@@ -390,7 +392,16 @@ Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, do
     return result;
 }
 
-void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& match) {
+// A box's window on the page, or, for a page lying upside down, where the window of the page turned
+// by half a turn lies on the page as it is: turned cell (x, y) is page cell (W - 1 - x, H - 1 - y).
+BoxWindow WindowOnPage(const OmrBox& box, ScaleFactors scale, const PageBitmap& page, bool halfTurned) {
+    const BoxWindow w = WindowOf(box, scale, page.PageHeight);
+    if (!halfTurned) return w;
+    const int W = std::min<int32_t>(page.PageWidth, page.PaddedWidth), H = page.PageHeight;
+    return {W - 1 - w.xR, H - 1 - w.yB, W - 1 - w.xL, H - 1 - w.yT};
+}
+
+void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& match, bool halfTurned) {
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
@@ -402,7 +413,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     std::vector<Sampled> sampled;
     double sizes = 0;
     for (const int m : SampledBoxes(profile)) {
-        const BoxWindow window = WindowOf(profile.Boxes[m], scale, page.PageHeight);
+        const BoxWindow window = WindowOnPage(profile.Boxes[m], scale, page, halfTurned);
         ++match.Sampled;
         if (window.xR <= window.xL || window.yB <= window.yT) continue;
         sampled.push_back({m, window, (window.xL + window.xR) / 2.0, (window.yT + window.yB) / 2.0});
@@ -487,7 +498,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     const int every = std::max(1, (n + kVerifiedBoxes - 1) / kVerifiedBoxes);
     int verified = 0, checked = 0;
     for (int k = 0; k < n; k += every) {
-        const BoxWindow window = WindowOf(profile.Boxes[k], scale, page.PageHeight);
+        const BoxWindow window = WindowOnPage(profile.Boxes[k], scale, page, halfTurned);
         const BoxShift at = ShiftFromPlacement(match.Where, window);
         const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
         ++checked;
@@ -692,8 +703,10 @@ BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
 
 std::string FormatConfidence(int16_t confidence) { return std::to_string(confidence) + ".00"; }
 
-Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
-                            const std::string& imageName, std::vector<ProfileMatch>& table) {
+namespace {
+
+Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
+                              std::vector<ProfileMatch>& table, bool halfTurned) {
     table.assign(profiles.size(), ProfileMatch{});
     bool anyFound = false;
     for (size_t i = 0; i < profiles.size(); ++i) {
@@ -701,7 +714,7 @@ Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& 
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
         if (BoxCountOf(profile) == 0 || !profile.Active) continue;
-        MatchProfile(page, profile, match);
+        MatchProfile(page, profile, match, halfTurned);
         anyFound = anyFound || match.Where.Valid;
     }
 
@@ -737,6 +750,13 @@ Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& 
     return outcome;
 }
 
+}  // namespace
+
+Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
+                            const std::string& imageName, std::vector<ProfileMatch>& table) {
+    return ClassifyOneWay(page, profiles, imageName, table, false);
+}
+
 PageBitmap TurnedPage(const PageBitmap& page) {
     PageBitmap turned;
     turned.PageWidth = page.PageWidth;
@@ -760,6 +780,13 @@ Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Pro
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned) {
     Classification upright = ClassifyPage(page, profiles, imageName, table);
     if (upright.Index >= 0) return upright;
+    // The half turn is first tried on the page as it is, with the profiles' windows turned about it;
+    // only a page that comes close to a profile that way is turned and classified again, so a
+    // foreign page costs no turned copy. The trial reads the same cells as a search of the turned
+    // page, so it differs from one only in ties; the margin keeps such a page from being missed.
+    std::vector<ProfileMatch> trialTable;
+    const Classification trial = ClassifyOneWay(page, profiles, imageName, trialTable, true);
+    if (trial.Best < 0 || trialTable[trial.Best].Confidence < kMinConfidence - kTurnedTrialMargin) return upright;
     PageBitmap candidate = TurnedPage(page);
     std::vector<ProfileMatch> turnedTable;
     Classification other = ClassifyPage(candidate, profiles, imageName, turnedTable);
