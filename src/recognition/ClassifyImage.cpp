@@ -23,6 +23,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <complex>
 
 #include "app/Failure.h"
@@ -64,13 +65,14 @@ public:
         int bands[2][2] = {{0, h_ - 1}, {h_, h_ - 1}}, columnBands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
         if (plain && 2 * edges < h_) bands[0][1] = edges - 1, bands[1][0] = h_ - edges, bands[1][1] = h_ - 1;
         if (plain && 2 * edges < w_) columnBands[0][1] = edges - 1, columnBands[1][0] = w_ - edges, columnBands[1][1] = w_ - 1;
-        rows_.resize(static_cast<size_t>(w_ + 1) * h_);
-        columns_.resize(static_cast<size_t>(h_ + 1) * w_);
-        std::fill_n(columns_.begin(), w_, 0);
+        // Only the sums that are read are written, so none is cleared first.
+        rows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
+        columns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
+        std::fill_n(columns_.get(), w_, 0);
         if (plain) {
-            plainRows_.resize(rows_.size());
-            plainColumns_.resize(columns_.size());
-            std::fill_n(plainColumns_.begin(), w_, 0);
+            plainRows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
+            plainColumns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
+            std::fill_n(plainColumns_.get(), w_, 0);
         }
         std::vector<uint8_t> line(static_cast<size_t>(w_));
         for (const auto& band : bands)
@@ -127,14 +129,14 @@ public:
     }
 
 private:
-    int RowOf(const std::vector<int32_t>& sums, int y, int xa, int xb) const {
+    int RowOf(const std::unique_ptr<int32_t[]>& sums, int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
         const size_t base = static_cast<size_t>(j) * (w_ + 1);
         return sums[base + ib + 1] - sums[base + ia];
     }
-    int ColumnOf(const std::vector<int32_t>& sums, int x, int ya, int yb) const {
+    int ColumnOf(const std::unique_ptr<int32_t[]>& sums, int x, int ya, int yb) const {
         const int i = x - x0_;
         const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
         if (i < 0 || i >= w_ || ja > jb) return 0;
@@ -142,8 +144,17 @@ private:
     }
 
     int x0_, y0_, w_ = 0, h_ = 0;
-    std::vector<int32_t> rows_, columns_, plainRows_, plainColumns_;
+    std::unique_ptr<int32_t[]> rows_, columns_, plainRows_, plainColumns_;
 };
+
+// The set bits of a word, counted in the word itself (the build targets processors that may lack
+// a counting instruction, and the library call costs more than this).
+inline int CellsIn(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
 
 // The cells of one row of up to 64, one bit each: bit i is cell i.
 uint64_t RowBits(const uint8_t* cells, int w) {
@@ -172,7 +183,7 @@ public:
 
     NarrowField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
         : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)),
-          columns_(static_cast<size_t>(h + 1) * w) {
+          columns_(std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h + 1) * w)) {
         const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
         for (int j = 0; j < h_; ++j) plain_[j] = RowBits(ink + static_cast<size_t>(j) * stride, w_);
         for (int j = 0; j < h_; ++j) {
@@ -184,8 +195,8 @@ public:
             wide_[j] = any;
         }
         int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
-        if (2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
-        std::fill_n(columns_.begin(), w_, 0);
+        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
+        std::fill_n(columns_.get(), w_, 0);
         const int reach = std::min(tolerance, w_ - 1);
         for (int j = 0; j < h_; ++j) {
             uint64_t across = plain_[j];
@@ -212,7 +223,7 @@ private:
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
         const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
-        return std::popcount(rows[j] & upTo & ~((1ULL << ia) - 1));
+        return CellsIn(rows[j] & upTo & ~((1ULL << ia) - 1));
     }
     int32_t ColumnOf(int x, int ya, int yb) const {
         const int i = x - x0_;
@@ -223,7 +234,7 @@ private:
 
     int x0_, y0_, w_, h_;
     std::vector<uint64_t> plain_, wide_;
-    std::vector<int32_t> columns_;
+    std::unique_ptr<int32_t[]> columns_;  // only the side bands' columns are written
 };
 
 // to[i] |= any of from[i * k .. i * k + k - 1], for `count` blocks of k (1 to 4) cells.
@@ -759,24 +770,26 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         int w = 0, h = 0;
         const int x0 = static_cast<int>(reachLeft), y0 = static_cast<int>(reachLow);
         const std::vector<uint8_t> coarse = CutOut(page, x0, y0, static_cast<int>(reachRight), static_cast<int>(reachHigh), k, w, h);
-        const OutlineField field(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1);
         // The box in coarse cells, at offset 0 (lines may fall into the next block: one cell of play).
         const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
         const int steps = (radius + k - 1) / k;
         std::vector<Scored> coarseFound;
-        for (int dy = -steps; dy <= steps; ++dy)
-            for (int dx = -steps; dx <= steps; ++dx) {
-                const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
-                const int across = xR - xL + 1, up = yB - yT + 1;
-                const int lower = field.Row(yT, xL, xR);
-                if (lower < kSideMatchRatio * across) continue;
-                const int upper = field.Row(yB, xL, xR);
-                if (upper < kSideMatchRatio * across) continue;
-                const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
-                if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
-                const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
-                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
-            }
+        const auto scan = [&](const auto& field) {
+            for (int dy = -steps; dy <= steps; ++dy)
+                for (int dx = -steps; dx <= steps; ++dx) {
+                    const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
+                    const int across = xR - xL + 1, up = yB - yT + 1;
+                    const int lower = field.Row(yT, xL, xR);
+                    if (lower < kSideMatchRatio * across) continue;
+                    const int upper = field.Row(yB, xL, xR);
+                    if (upper < kSideMatchRatio * across) continue;
+                    const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
+                    if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
+                    const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
+                    if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+                }
+        };
+        scan(OutlineField(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1));
         std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
         for (const Scored& c : coarseFound) {
             const bool near = std::any_of(centres.begin(), centres.end(), [&](const std::pair<int, int>& p) {
@@ -790,6 +803,7 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
     }
 
     std::vector<Scored> all;
+    all.reserve(centres.size() * static_cast<size_t>(2 * reach + 1) * (2 * reach + 1));
     const auto rankAround = [&](const auto& field, int cx, int cy) {
         for (int dy = cy - reach; dy <= cy + reach; ++dy)
             for (int dx = cx - reach; dx <= cx + reach; ++dx) {
