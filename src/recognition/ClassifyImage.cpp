@@ -877,14 +877,24 @@ namespace {
 Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
                               std::vector<ProfileMatch>& table, bool halfTurned) {
     table.assign(profiles.size(), ProfileMatch{});
-    bool anyFound = false;
+    // The most boxes of any profile from each one on: once a profile scores 100 with at least as
+    // many boxes verified as any later profile has, a later one could at best tie, and a tie goes
+    // to the earlier profile, so the rest are not searched.
+    std::vector<int> mostFrom(profiles.size() + 1, 0);
+    for (size_t i = profiles.size(); i-- > 0;)
+        mostFrom[i] = std::max(mostFrom[i + 1], profiles[i].Active ? BoxCountOf(profiles[i]) : 0);
+    bool anyFound = false, settled = false;
+    int16_t bestVerified = -1;
     for (size_t i = 0; i < profiles.size(); ++i) {
         const Profile& profile = profiles[i];
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
-        if (BoxCountOf(profile) == 0 || !profile.Active) continue;
+        if (settled || BoxCountOf(profile) == 0 || !profile.Active) continue;
         MatchProfile(page, profile, match, halfTurned);
         anyFound = anyFound || match.Where.Valid;
+        if (match.Sampled > 0 && RoundToInt16(100.0 * match.Matched / match.Sampled) == 100)
+            bestVerified = std::max(bestVerified, match.Verified);
+        settled = bestVerified >= mostFrom[i + 1];
     }
 
     Classification outcome;

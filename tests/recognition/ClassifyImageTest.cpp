@@ -199,9 +199,15 @@ TEST(ClassifyPage, TheFirstOfEqualProfilesWinsAndSkippedProfilesStayEmpty) {
     EXPECT_EQ(table[1].Sampled, 0);
     EXPECT_EQ(table[1].Matched, 0);
     EXPECT_EQ(table[2].Matched, 4);
-    EXPECT_EQ(table[3].Matched, 4);
     EXPECT_EQ(table[2].Confidence, 100);
+    // A later profile could at best tie with 100 and all boxes verified: it is not searched.
+    EXPECT_EQ(table[3].Sampled, 0);
     EXPECT_EQ(table[3].Confidence, 0);  // only the winner's is stored
+    EXPECT_EQ(table[3].Shifts.size(), 5u);
+    // One with more boxes could still win on them, and is searched.
+    const std::vector<Profile> larger{MakeProfile("First", IrregularRow(4)), MakeProfile("Larger", IrregularRow(5))};
+    ClassifyPage(page, larger, "a.tif", table);
+    EXPECT_EQ(table[1].Sampled, 5);
 }
 
 TEST(ClassifyPage, APageWithNothingFoundNamesNoProfile) {
