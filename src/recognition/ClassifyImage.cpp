@@ -562,7 +562,8 @@ BoxWindow WindowOnPage(const OmrBox& box, ScaleFactors scale, const PageBitmap& 
     return {W - 1 - w.xR, H - 1 - w.yB, W - 1 - w.xL, H - 1 - w.yT};
 }
 
-void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& match, bool halfTurned) {
+void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vector<int>& sample, ProfileMatch& match,
+                  bool halfTurned) {
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
@@ -573,7 +574,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     };
     std::vector<Sampled> sampled;
     double sizes = 0;
-    for (const int m : SampledBoxes(profile)) {
+    for (const int m : sample) {
         const BoxWindow window = WindowOnPage(profile.Boxes[m], scale, page, halfTurned);
         ++match.Sampled;
         if (window.xR <= window.xL || window.yB <= window.yT) continue;
@@ -590,17 +591,21 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     std::vector<bool> taken(sampled.size(), false);
     double cx = 0, cy = 0;
     for (const Sampled& s : sampled) cx += s.x / sampled.size(), cy += s.y / sampled.size();
+    // Each box's distance to the nearest one taken so far, brought up to date as boxes are taken.
+    std::vector<double> nearest(sampled.size(), 1e18);
     while (order.size() < sampled.size()) {
         size_t pick = 0;
         double farthest = -1;
         for (size_t i = 0; i < sampled.size(); ++i) {
             if (taken[i]) continue;
-            double d = order.empty() ? std::hypot(sampled[i].x - cx, sampled[i].y - cy) : 1e18;
-            for (const size_t j : order) d = std::min(d, std::hypot(sampled[i].x - sampled[j].x, sampled[i].y - sampled[j].y));
+            const double d = order.empty() ? std::hypot(sampled[i].x - cx, sampled[i].y - cy) : nearest[i];
             if (d > farthest) farthest = d, pick = i;
         }
         taken[pick] = true;
         order.push_back(pick);
+        for (size_t i = 0; i < sampled.size(); ++i)
+            if (!taken[i])
+                nearest[i] = std::min(nearest[i], std::hypot(sampled[i].x - sampled[pick].x, sampled[i].y - sampled[pick].y));
     }
     const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
     std::vector<Sample> samples;
@@ -874,8 +879,16 @@ std::string FormatConfidence(int16_t confidence) { return std::to_string(confide
 
 namespace {
 
+// The sampled boxes of every profile that is searched (none for the others).
+std::vector<std::vector<int>> SamplesOf(const std::vector<Profile>& profiles) {
+    std::vector<std::vector<int>> samples(profiles.size());
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = SampledBoxes(profiles[i]);
+    return samples;
+}
+
 Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                              std::vector<ProfileMatch>& table, bool halfTurned) {
+                              const std::vector<std::vector<int>>& samples, std::vector<ProfileMatch>& table, bool halfTurned) {
     table.assign(profiles.size(), ProfileMatch{});
     // The most boxes of any profile from each one on: once a profile scores 100 with at least as
     // many boxes verified as any later profile has, a later one could at best tie, and a tie goes
@@ -890,7 +903,7 @@ Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
         if (settled || BoxCountOf(profile) == 0 || !profile.Active) continue;
-        MatchProfile(page, profile, match, halfTurned);
+        MatchProfile(page, profile, samples[i], match, halfTurned);
         anyFound = anyFound || match.Where.Valid;
         if (match.Sampled > 0 && RoundToInt16(100.0 * match.Matched / match.Sampled) == 100)
             bestVerified = std::max(bestVerified, match.Verified);
@@ -933,7 +946,7 @@ Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>
 
 Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
                             const std::string& imageName, std::vector<ProfileMatch>& table) {
-    return ClassifyOneWay(page, profiles, imageName, table, false);
+    return ClassifyOneWay(page, profiles, imageName, SamplesOf(profiles), table, false);
 }
 
 PageBitmap TurnedPage(const PageBitmap& page) {
@@ -957,18 +970,19 @@ PageBitmap TurnedPage(const PageBitmap& page) {
 
 Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned) {
-    Classification upright = ClassifyPage(page, profiles, imageName, table);
+    const std::vector<std::vector<int>> samples = SamplesOf(profiles);
+    Classification upright = ClassifyOneWay(page, profiles, imageName, samples, table, false);
     if (upright.Index >= 0) return upright;
     // The half turn is first tried on the page as it is, with the profiles' windows turned about it;
     // only a page that comes close to a profile that way is turned and classified again, so a
     // foreign page costs no turned copy. The trial reads the same cells as a search of the turned
     // page, so it differs from one only in ties; the margin keeps such a page from being missed.
     std::vector<ProfileMatch> trialTable;
-    const Classification trial = ClassifyOneWay(page, profiles, imageName, trialTable, true);
+    const Classification trial = ClassifyOneWay(page, profiles, imageName, samples, trialTable, true);
     if (trial.Best < 0 || trialTable[trial.Best].Confidence < kMinConfidence - kTurnedTrialMargin) return upright;
     PageBitmap candidate = TurnedPage(page);
     std::vector<ProfileMatch> turnedTable;
-    Classification other = ClassifyPage(candidate, profiles, imageName, turnedTable);
+    Classification other = ClassifyOneWay(candidate, profiles, imageName, samples, turnedTable, false);
     if (other.Index < 0) return upright;
     other.Turned = true;
     other.LogLine += "(turned upside down) ";
