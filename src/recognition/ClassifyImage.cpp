@@ -22,9 +22,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <memory>
-#include <complex>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
