@@ -20,8 +20,11 @@
 #include "recognition/ClassifyImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <memory>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -40,6 +43,8 @@ constexpr double kCoarseMatchRatio = 0.9;
 constexpr int kVerifiedBoxes = 60;
 constexpr double kMaxRotation = 2.5 * 3.14159265358979323846 / 180.0;
 constexpr double kMaxScaleChange = 0.035;
+// How far below the confidence needed the upside-down trial may come and still be turned and tried.
+constexpr int16_t kTurnedTrialMargin = 10;
 
 // Running sums over the reachable part of the page of the ink widened by the line tolerance:
 // across rows for the horizontal sides, across columns for the vertical ones (tolerance 0: the
@@ -47,63 +52,209 @@ constexpr double kMaxScaleChange = 0.035;
 class OutlineField {
 public:
     // Over w x h cells whose first is page cell (x0, y0) (in the units of the caller); row j of
-    // them starts at ink + j * stride (the page's own matrix, or a copy of a part of it).
-    OutlineField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance)
+    // them starts at ink + j * stride (the page's own matrix, or a copy of a part of it). With
+    // `edges` of at least 0 only the first and last `edges` rows and columns are summed (a close
+    // look reads only those: the sides of the box at every offset within reach), and the plain ink
+    // on them as well, for the exact outline.
+    OutlineField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges = -1)
         : x0_(x0), y0_(y0), w_(w), h_(h) {
-        rows_.resize(static_cast<size_t>(w_ + 1) * h_);
-        columns_.resize(static_cast<size_t>(h_ + 1) * w_);
-        std::fill_n(columns_.begin(), w_, 0);
+        const bool plain = edges >= 0;
+        // The row and column ranges summed: all, or the two bands at the ends.
+        int bands[2][2] = {{0, h_ - 1}, {h_, h_ - 1}}, columnBands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
+        if (plain && 2 * edges < h_) bands[0][1] = edges - 1, bands[1][0] = h_ - edges, bands[1][1] = h_ - 1;
+        if (plain && 2 * edges < w_) columnBands[0][1] = edges - 1, columnBands[1][0] = w_ - edges, columnBands[1][1] = w_ - 1;
+        // Only the sums that are read are written, so none is cleared first.
+        rows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
+        columns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
+        std::fill_n(columns_.get(), w_, 0);
+        if (plain) {
+            plainRows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
+            plainColumns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
+            std::fill_n(plainColumns_.get(), w_, 0);
+        }
         std::vector<uint8_t> line(static_cast<size_t>(w_));
+        for (const auto& band : bands)
+            for (int j = band[0]; j <= band[1]; ++j) {
+                // Row sums of the ink widened across rows: any ink within `tolerance` rows.
+                const uint8_t* cells = ink + static_cast<size_t>(j) * stride;
+                std::copy_n(cells, w_, line.begin());
+                for (int d = 1; d <= tolerance; ++d) {
+                    if (j >= d) {
+                        const uint8_t* below = ink + static_cast<size_t>(j - d) * stride;
+                        for (int i = 0; i < w_; ++i) line[i] |= below[i];
+                    }
+                    if (j + d < h_) {
+                        const uint8_t* above = ink + static_cast<size_t>(j + d) * stride;
+                        for (int i = 0; i < w_; ++i) line[i] |= above[i];
+                    }
+                }
+                int32_t* sums = &rows_[static_cast<size_t>(j) * (w_ + 1)];
+                sums[0] = 0;
+                for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
+                if (plain) {
+                    int32_t* exact = &plainRows_[static_cast<size_t>(j) * (w_ + 1)];
+                    exact[0] = 0;
+                    for (int i = 0; i < w_; ++i) exact[i + 1] = exact[i] + cells[i];
+                }
+            }
+        // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j) of
+        // the ink widened across columns: any ink within `tolerance` columns.
         for (int j = 0; j < h_; ++j) {
-            // Row sums of the ink widened across rows: any ink within `tolerance` rows.
-            std::copy_n(ink + static_cast<size_t>(j) * stride, w_, line.begin());
-            for (int d = 1; d <= tolerance; ++d) {
-                if (j >= d) {
-                    const uint8_t* below = ink + static_cast<size_t>(j - d) * stride;
-                    for (int i = 0; i < w_; ++i) line[i] |= below[i];
-                }
-                if (j + d < h_) {
-                    const uint8_t* above = ink + static_cast<size_t>(j + d) * stride;
-                    for (int i = 0; i < w_; ++i) line[i] |= above[i];
-                }
-            }
-            int32_t* sums = &rows_[static_cast<size_t>(j) * (w_ + 1)];
-            sums[0] = 0;
-            for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
-            // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j)
-            // of the ink widened across columns: any ink within `tolerance` columns.
             const uint8_t* cells = ink + static_cast<size_t>(j) * stride;
-            const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
-            int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
-            std::copy_n(cells, w_, line.begin());
-            for (int d = 1; d <= std::min(tolerance, w_ - 1); ++d) {
-                for (int i = 0; i + d < w_; ++i) line[i] |= cells[i + d];
-                for (int i = d; i < w_; ++i) line[i] |= cells[i - d];
+            const size_t under = static_cast<size_t>(j) * w_, over = under + w_;
+            for (const auto& band : columnBands) {
+                const int lo = band[0], hi = band[1];
+                for (int i = lo; i <= hi; ++i) line[i] = cells[i];
+                for (int d = 1; d <= std::min(tolerance, w_ - 1); ++d) {
+                    for (int i = lo, last = std::min(hi, w_ - 1 - d); i <= last; ++i) line[i] |= cells[i + d];
+                    for (int i = std::max(lo, d); i <= hi; ++i) line[i] |= cells[i - d];
+                }
+                for (int i = lo; i <= hi; ++i) columns_[over + i] = columns_[under + i] + (line[i] != 0);
+                if (plain)
+                    for (int i = lo; i <= hi; ++i) plainColumns_[over + i] = plainColumns_[under + i] + cells[i];
             }
-            for (int i = 0; i < w_; ++i) over[i] = under[i] + (line[i] != 0);
         }
     }
 
     // Ink on row y from column xa to xb (inclusive).
-    int Row(int y, int xa, int xb) const {
+    int Row(int y, int xa, int xb) const { return RowOf(rows_, y, xa, xb); }
+    // Ink on column x from row ya to yb (inclusive).
+    int Column(int x, int ya, int yb) const { return ColumnOf(columns_, x, ya, yb); }
+    // The plain ink on the one-cell outline of a rectangle (a field made with `edges` only).
+    int Outline(int xL, int yT, int xR, int yB) const {
+        return RowOf(plainRows_, yT, xL, xR) + RowOf(plainRows_, yB, xL, xR) + ColumnOf(plainColumns_, xL, yT + 1, yB - 1) +
+               ColumnOf(plainColumns_, xR, yT + 1, yB - 1);
+    }
+
+private:
+    int RowOf(const std::unique_ptr<int32_t[]>& sums, int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
         const size_t base = static_cast<size_t>(j) * (w_ + 1);
-        return rows_[base + ib + 1] - rows_[base + ia];
+        return sums[base + ib + 1] - sums[base + ia];
     }
-    // Ink on column x from row ya to yb (inclusive).
-    int Column(int x, int ya, int yb) const {
+    int ColumnOf(const std::unique_ptr<int32_t[]>& sums, int x, int ya, int yb) const {
+        const int i = x - x0_;
+        const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
+        if (i < 0 || i >= w_ || ja > jb) return 0;
+        return sums[static_cast<size_t>(jb + 1) * w_ + i] - sums[static_cast<size_t>(ja) * w_ + i];
+    }
+
+    int x0_, y0_, w_ = 0, h_ = 0;
+    std::unique_ptr<int32_t[]> rows_, columns_, plainRows_, plainColumns_;
+};
+
+// The set bits of a word, counted in the word itself (the build targets processors that may lack
+// a counting instruction, and the library call costs more than this).
+inline int CellsIn(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// The cells of one row of up to 64, one bit each: bit i is cell i.
+uint64_t RowBits(const uint8_t* cells, int w) {
+    uint64_t bits = 0;
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight cells of 0 or 1 at a time: the multiplication gathers the low bit of each byte
+        // into the top byte, cell k to bit 56 + k.
+        for (; i + 8 <= w; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cells + i, 8);
+            bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << i;
+        }
+    }
+    for (; i < w; ++i) bits |= static_cast<uint64_t>(cells[i] & 1) << i;
+    return bits;
+}
+
+// The same sums as OutlineField with `edges` for a part at most 64 cells wide, from one 64-bit
+// word a row: the rows widened across rows and the plain rows are counted with a mask, the
+// columns of the two bands at the sides from running sums (the widened count in the low 16 bits,
+// the plain one in the high 16).
+class NarrowField {
+public:
+    static constexpr int kMaxWidth = 64;
+
+    NarrowField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
+        : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)),
+          columns_(std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h + 1) * w)) {
+        const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
+        for (int j = 0; j < h_; ++j) plain_[j] = RowBits(ink + static_cast<size_t>(j) * stride, w_);
+        for (int j = 0; j < h_; ++j) {
+            uint64_t any = plain_[j];
+            for (int d = 1; d <= tolerance; ++d) {
+                if (j >= d) any |= plain_[j - d];
+                if (j + d < h_) any |= plain_[j + d];
+            }
+            wide_[j] = any;
+        }
+        int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
+        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
+        std::fill_n(columns_.get(), w_, 0);
+        const int reach = std::min(tolerance, w_ - 1);
+        for (int j = 0; j < h_; ++j) {
+            uint64_t across = plain_[j];
+            for (int d = 1; d <= reach; ++d) across |= (plain_[j] << d) | (plain_[j] >> d);
+            across &= all;
+            const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
+            int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
+            for (const auto& band : bands)
+                for (int i = band[0]; i <= band[1]; ++i)
+                    over[i] = under[i] + static_cast<int32_t>((across >> i) & 1) + static_cast<int32_t>(((plain_[j] >> i) & 1) << 16);
+        }
+    }
+
+    int Row(int y, int xa, int xb) const { return RowOf(wide_, y, xa, xb); }
+    int Column(int x, int ya, int yb) const { return ColumnOf(x, ya, yb) & 0xFFFF; }
+    int Outline(int xL, int yT, int xR, int yB) const {
+        return RowOf(plain_, yT, xL, xR) + RowOf(plain_, yB, xL, xR) + (ColumnOf(xL, yT + 1, yB - 1) >> 16) +
+               (ColumnOf(xR, yT + 1, yB - 1) >> 16);
+    }
+
+private:
+    int RowOf(const std::vector<uint64_t>& rows, int y, int xa, int xb) const {
+        const int j = y - y0_;
+        const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
+        if (j < 0 || j >= h_ || ia > ib) return 0;
+        const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
+        return CellsIn(rows[j] & upTo & ~((1ULL << ia) - 1));
+    }
+    int32_t ColumnOf(int x, int ya, int yb) const {
         const int i = x - x0_;
         const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
         if (i < 0 || i >= w_ || ja > jb) return 0;
         return columns_[static_cast<size_t>(jb + 1) * w_ + i] - columns_[static_cast<size_t>(ja) * w_ + i];
     }
 
-private:
-    int x0_, y0_, w_ = 0, h_ = 0;
-    std::vector<int32_t> rows_, columns_;
+    int x0_, y0_, w_, h_;
+    std::vector<uint64_t> plain_, wide_;
+    std::unique_ptr<int32_t[]> columns_;  // only the side bands' columns are written
 };
+
+// to[i] |= any of from[i * k .. i * k + k - 1], for `count` blocks of k (1 to 4) cells.
+template <int K>
+void PoolBlocksOf(const uint8_t* from, uint8_t* to, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint8_t any = 0;
+        for (int j = 0; j < K; ++j) any |= from[i * K + j];
+        to[i] |= any;
+    }
+}
+void PoolBlocks(int k, const uint8_t* from, uint8_t* to, int count) {
+    switch (k) {
+        case 1: return PoolBlocksOf<1>(from, to, count);
+        case 2: return PoolBlocksOf<2>(from, to, count);
+        case 3: return PoolBlocksOf<3>(from, to, count);
+        case 4: return PoolBlocksOf<4>(from, to, count);
+        default:
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < k; ++j) to[i] |= from[i * k + j];
+    }
+}
 
 // The page's cells x0..x1, y0..y1, pooled `k` x `k` into one (ink when any of them is); cells
 // beyond the page are paper.
@@ -134,29 +285,40 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
             for (size_t i = 0; i < merged.size(); ++i) merged[i] |= from[i];
         }
         uint8_t* to = &cells[static_cast<size_t>(band) * w];
-        for (int b = (xa - x0) / k, last = (xb - x0) / k; b <= last; ++b) {
+        const auto partly = [&](int b) {
             const int from = std::max(xa, x0 + b * k), upTo = std::min(xb, x0 + b * k + k - 1);
             uint8_t any = 0;
             for (int x = from; x <= upTo; ++x) any |= merged[static_cast<size_t>(x - xa)];
             to[b] |= any;
+        };
+        // The blocks wholly within xa..xb k cells at a time, those cut by either end cell by cell.
+        const int firstBlock = (xa - x0) / k, lastBlock = (xb - x0) / k;
+        const int wholeFrom = (xa - x0 + k - 1) / k, wholeTo = std::min(lastBlock, (xb - x0 + 1) / k - 1);
+        if (wholeFrom > wholeTo) {
+            for (int b = firstBlock; b <= lastBlock; ++b) partly(b);
+        } else {
+            for (int b = firstBlock; b < wholeFrom; ++b) partly(b);
+            PoolBlocks(k, &merged[static_cast<size_t>(x0 + wholeFrom * k - xa)], to + wholeFrom, wholeTo - wholeFrom + 1);
+            for (int b = wholeTo + 1; b <= lastBlock; ++b) partly(b);
         }
         y = last + 1;
     }
     return cells;
 }
 
-OutlineField FieldOf(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance) {
+template <class Field>
+Field FieldOf(const PageBitmap& page, int x0, int y0, int x1, int y1, int tolerance, int edges) {
     // A part that lies on the page is read straight from its matrix; one that reaches beyond it
     // from a copy with paper there.
     const int pageW = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
     if (x0 >= 0 && y0 >= 0 && x1 < pageW && y1 < page.PageHeight && x0 <= x1 && y0 <= y1 &&
         page.InkMatrix.size() >= static_cast<size_t>(page.PaddedWidth) * page.PageHeight) {
         const uint8_t* first = &page.InkMatrix[static_cast<size_t>(y0) * page.PaddedWidth + x0];
-        return OutlineField(first, static_cast<size_t>(page.PaddedWidth), x1 - x0 + 1, y1 - y0 + 1, x0, y0, tolerance);
+        return Field(first, static_cast<size_t>(page.PaddedWidth), x1 - x0 + 1, y1 - y0 + 1, x0, y0, tolerance, edges);
     }
     int w = 0, h = 0;
     const std::vector<uint8_t> cells = CutOut(page, x0, y0, x1, y1, 1, w, h);
-    return OutlineField(cells.data(), static_cast<size_t>(w), w, h, x0, y0, tolerance);
+    return Field(cells.data(), static_cast<size_t>(w), w, h, x0, y0, tolerance, edges);
 }
 
 // Ink cells of the page in a rectangle (clipped; nothing outside the page).
@@ -211,7 +373,8 @@ struct Scored {
 };
 
 // The outline of `window` at offset (dx, dy): its ranking, or a negative value when it is no match.
-double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow& window, int dx, int dy) {
+template <class Field>
+double RankAt(const Field& field, const BoxWindow& window, int dx, int dy) {
     const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int perimeter = 2 * across + 2 * up;
@@ -226,7 +389,7 @@ double RankAt(const OutlineField& field, const PageBitmap& page, const BoxWindow
     const double wide = static_cast<double>(lower + upper + left + right) / perimeter;
     if (wide < kOutlineMatchRatio) return -1;
     // Ties of the widened count are broken towards the exact line.
-    return wide + 0.5 * InkOnOutline(page, xL, yT, xR, yB) / perimeter;
+    return wide + 0.5 * field.Outline(xL, yT, xR, yB) / perimeter;
 }
 
 // The band just inside the tolerance must be paper, else this is text or a solid blot; a box
@@ -388,7 +551,17 @@ Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, do
     return result;
 }
 
-void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& match) {
+// A box's window on the page, or, for a page lying upside down, where the window of the page turned
+// by half a turn lies on the page as it is: turned cell (x, y) is page cell (W - 1 - x, H - 1 - y).
+BoxWindow WindowOnPage(const OmrBox& box, ScaleFactors scale, const PageBitmap& page, bool halfTurned) {
+    const BoxWindow w = WindowOf(box, scale, page.PageHeight);
+    if (!halfTurned) return w;
+    const int W = std::min<int32_t>(page.PageWidth, page.PaddedWidth), H = page.PageHeight;
+    return {W - 1 - w.xR, H - 1 - w.yB, W - 1 - w.xL, H - 1 - w.yT};
+}
+
+void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vector<int>& sample, ProfileMatch& match,
+                  bool halfTurned) {
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
@@ -399,8 +572,8 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     };
     std::vector<Sampled> sampled;
     double sizes = 0;
-    for (const int m : SampledBoxes(profile)) {
-        const BoxWindow window = WindowOf(profile.Boxes[m], scale, page.PageHeight);
+    for (const int m : sample) {
+        const BoxWindow window = WindowOnPage(profile.Boxes[m], scale, page, halfTurned);
         ++match.Sampled;
         if (window.xR <= window.xL || window.yB <= window.yT) continue;
         sampled.push_back({m, window, (window.xL + window.xR) / 2.0, (window.yT + window.yB) / 2.0});
@@ -416,17 +589,21 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     std::vector<bool> taken(sampled.size(), false);
     double cx = 0, cy = 0;
     for (const Sampled& s : sampled) cx += s.x / sampled.size(), cy += s.y / sampled.size();
+    // Each box's distance to the nearest one taken so far, brought up to date as boxes are taken.
+    std::vector<double> nearest(sampled.size(), 1e18);
     while (order.size() < sampled.size()) {
         size_t pick = 0;
         double farthest = -1;
         for (size_t i = 0; i < sampled.size(); ++i) {
             if (taken[i]) continue;
-            double d = order.empty() ? std::hypot(sampled[i].x - cx, sampled[i].y - cy) : 1e18;
-            for (const size_t j : order) d = std::min(d, std::hypot(sampled[i].x - sampled[j].x, sampled[i].y - sampled[j].y));
+            const double d = order.empty() ? std::hypot(sampled[i].x - cx, sampled[i].y - cy) : nearest[i];
             if (d > farthest) farthest = d, pick = i;
         }
         taken[pick] = true;
         order.push_back(pick);
+        for (size_t i = 0; i < sampled.size(); ++i)
+            if (!taken[i])
+                nearest[i] = std::min(nearest[i], std::hypot(sampled[i].x - sampled[pick].x, sampled[i].y - sampled[pick].y));
     }
     const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
     std::vector<Sample> samples;
@@ -485,7 +662,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, ProfileMatch& 
     const int every = std::max(1, (n + kVerifiedBoxes - 1) / kVerifiedBoxes);
     int verified = 0, checked = 0;
     for (int k = 0; k < n; k += every) {
-        const BoxWindow window = WindowOf(profile.Boxes[k], scale, page.PageHeight);
+        const BoxWindow window = WindowOnPage(profile.Boxes[k], scale, page, halfTurned);
         const BoxShift at = ShiftFromPlacement(match.Where, window);
         const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
         ++checked;
@@ -596,24 +773,26 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         int w = 0, h = 0;
         const int x0 = static_cast<int>(reachLeft), y0 = static_cast<int>(reachLow);
         const std::vector<uint8_t> coarse = CutOut(page, x0, y0, static_cast<int>(reachRight), static_cast<int>(reachHigh), k, w, h);
-        const OutlineField field(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1);
         // The box in coarse cells, at offset 0 (lines may fall into the next block: one cell of play).
         const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
         const int steps = (radius + k - 1) / k;
         std::vector<Scored> coarseFound;
-        for (int dy = -steps; dy <= steps; ++dy)
-            for (int dx = -steps; dx <= steps; ++dx) {
-                const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
-                const int across = xR - xL + 1, up = yB - yT + 1;
-                const int lower = field.Row(yT, xL, xR);
-                if (lower < kSideMatchRatio * across) continue;
-                const int upper = field.Row(yB, xL, xR);
-                if (upper < kSideMatchRatio * across) continue;
-                const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
-                if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
-                const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
-                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
-            }
+        const auto scan = [&](const auto& field) {
+            for (int dy = -steps; dy <= steps; ++dy)
+                for (int dx = -steps; dx <= steps; ++dx) {
+                    const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
+                    const int across = xR - xL + 1, up = yB - yT + 1;
+                    const int lower = field.Row(yT, xL, xR);
+                    if (lower < kSideMatchRatio * across) continue;
+                    const int upper = field.Row(yB, xL, xR);
+                    if (upper < kSideMatchRatio * across) continue;
+                    const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
+                    if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
+                    const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
+                    if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+                }
+        };
+        scan(OutlineField(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1));
         std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
         for (const Scored& c : coarseFound) {
             const bool near = std::any_of(centres.begin(), centres.end(), [&](const std::pair<int, int>& p) {
@@ -627,15 +806,21 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
     }
 
     std::vector<Scored> all;
-    for (const auto& [cx, cy] : centres) {
-        const OutlineField field = FieldOf(page, window.xL + cx - reach, window.yT + cy - reach, window.xR + cx + reach,
-                                           window.yB + cy + reach, tolerance);
+    all.reserve(centres.size() * static_cast<size_t>(2 * reach + 1) * (2 * reach + 1));
+    const auto rankAround = [&](const auto& field, int cx, int cy) {
         for (int dy = cy - reach; dy <= cy + reach; ++dy)
             for (int dx = cx - reach; dx <= cx + reach; ++dx) {
                 if (std::abs(dx) > radius || std::abs(dy) > radius) continue;
-                const double rank = RankAt(field, page, window, dx, dy);
+                const double rank = RankAt(field, window, dx, dy);
                 if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
             }
+    };
+    for (const auto& [cx, cy] : centres) {
+        const int x0 = window.xL + cx - reach, y0 = window.yT + cy - reach, x1 = window.xR + cx + reach, y1 = window.yB + cy + reach;
+        if (x1 - x0 < NarrowField::kMaxWidth)
+            rankAround(FieldOf<NarrowField>(page, x0, y0, x1, y1, tolerance, 2 * reach + 1), cx, cy);
+        else
+            rankAround(FieldOf<OutlineField>(page, x0, y0, x1, y1, tolerance, 2 * reach + 1), cx, cy);
     }
     std::sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
     // The best offsets that lie apart; one whose inside is not paper rules out its neighbours too.
@@ -690,17 +875,37 @@ BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
 
 std::string FormatConfidence(int16_t confidence) { return std::to_string(confidence) + ".00"; }
 
-Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
-                            const std::string& imageName, std::vector<ProfileMatch>& table) {
+namespace {
+
+// The sampled boxes of every profile that is searched (none for the others).
+std::vector<std::vector<int>> SamplesOf(const std::vector<Profile>& profiles) {
+    std::vector<std::vector<int>> samples(profiles.size());
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = SampledBoxes(profiles[i]);
+    return samples;
+}
+
+Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
+                              const std::vector<std::vector<int>>& samples, std::vector<ProfileMatch>& table, bool halfTurned) {
     table.assign(profiles.size(), ProfileMatch{});
-    bool anyFound = false;
+    // The most boxes of any profile from each one on: once a profile scores 100 with at least as
+    // many boxes verified as any later profile has, a later one could at best tie, and a tie goes
+    // to the earlier profile, so the rest are not searched.
+    std::vector<int> mostFrom(profiles.size() + 1, 0);
+    for (size_t i = profiles.size(); i-- > 0;)
+        mostFrom[i] = std::max(mostFrom[i + 1], profiles[i].Active ? BoxCountOf(profiles[i]) : 0);
+    bool anyFound = false, settled = false;
+    int16_t bestVerified = -1;
     for (size_t i = 0; i < profiles.size(); ++i) {
         const Profile& profile = profiles[i];
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
-        if (BoxCountOf(profile) == 0 || !profile.Active) continue;
-        MatchProfile(page, profile, match);
+        if (settled || BoxCountOf(profile) == 0 || !profile.Active) continue;
+        MatchProfile(page, profile, samples[i], match, halfTurned);
         anyFound = anyFound || match.Where.Valid;
+        if (match.Sampled > 0 && RoundToInt16(100.0 * match.Matched / match.Sampled) == 100)
+            bestVerified = std::max(bestVerified, match.Verified);
+        settled = bestVerified >= mostFrom[i + 1];
     }
 
     Classification outcome;
@@ -735,6 +940,13 @@ Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& 
     return outcome;
 }
 
+}  // namespace
+
+Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
+                            const std::string& imageName, std::vector<ProfileMatch>& table) {
+    return ClassifyOneWay(page, profiles, imageName, SamplesOf(profiles), table, false);
+}
+
 PageBitmap TurnedPage(const PageBitmap& page) {
     PageBitmap turned;
     turned.PageWidth = page.PageWidth;
@@ -756,11 +968,19 @@ PageBitmap TurnedPage(const PageBitmap& page) {
 
 Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned) {
-    Classification upright = ClassifyPage(page, profiles, imageName, table);
+    const std::vector<std::vector<int>> samples = SamplesOf(profiles);
+    Classification upright = ClassifyOneWay(page, profiles, imageName, samples, table, false);
     if (upright.Index >= 0) return upright;
+    // The half turn is first tried on the page as it is, with the profiles' windows turned about it;
+    // only a page that comes close to a profile that way is turned and classified again, so a
+    // foreign page costs no turned copy. The trial reads the same cells as a search of the turned
+    // page, so it differs from one only in ties; the margin keeps such a page from being missed.
+    std::vector<ProfileMatch> trialTable;
+    const Classification trial = ClassifyOneWay(page, profiles, imageName, samples, trialTable, true);
+    if (trial.Best < 0 || trialTable[trial.Best].Confidence < kMinConfidence - kTurnedTrialMargin) return upright;
     PageBitmap candidate = TurnedPage(page);
     std::vector<ProfileMatch> turnedTable;
-    Classification other = ClassifyPage(candidate, profiles, imageName, turnedTable);
+    Classification other = ClassifyOneWay(candidate, profiles, imageName, samples, turnedTable, false);
     if (other.Index < 0) return upright;
     other.Turned = true;
     other.LogLine += "(turned upside down) ";

@@ -119,7 +119,8 @@ PageBitmap TurnedPage(const PageBitmap& page);
 
 // Classifies the page; when no profile reaches the confidence, also the page turned upside down,
 // which is kept when it is classified (the outcome then says Turned and its log line says so, and
-// `turned` holds the turned page).
+// `turned` holds the turned page). The half turn is tried first with the profiles' windows turned
+// about the page as it is; the turned page is made only when that comes near the confidence.
 Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned);
 

@@ -77,6 +77,27 @@ TEST(FindOutlineCandidates, ToleratesBrokenLinesButNotSolidInkOrInkInside) {
     EXPECT_FALSE(any);
 }
 
+TEST(FindOutlineCandidates, FindsBoxesOfEverySizeAndTheirNeighbours) {
+    // Sides around 53 cells, where the close look changes from one machine word a row to a
+    // matrix of sums, with broken lines and a second box, broken alike, further along the row:
+    // the nearer of the two equal outlines comes first.
+    for (const int side : {8, 25, 52, 53, 54, 70}) {
+        const OmrBox box = Box(150, 150 + side, 150 + side, 150);
+        PageBitmap page = BlankPage(500, 400);
+        DrawOutline(page, box, 7, -4);
+        DrawOutline(page, box, 7 + side + 12, -4);
+        for (const int from : {157, 157 + side + 12})
+            for (int x = from; x <= from + side; x += 4) page.Ink(x, 400 - 150 - side - 4) = 0;
+        const auto found = FindOutlineCandidates(page, WindowOf(box, {}, page.PageHeight), 90, 2);
+        ASSERT_GE(found.size(), 1u) << side;
+        EXPECT_EQ(found.front(), (BoxShift{7, -4})) << side;
+        const bool neighbour = std::any_of(found.begin(), found.end(), [&](const BoxShift& f) {
+            return f == BoxShift{static_cast<int16_t>(7 + side + 12), -4};
+        });
+        EXPECT_EQ(neighbour, side + 19 <= 90) << side;
+    }
+}
+
 TEST(FindOutlineCandidates, ReadsNothingBeyondThePage) {
     PageBitmap page = BlankPage(64, 64);
     for (auto& cell : page.InkMatrix) cell = 1;  // all black, padding included
@@ -179,9 +200,15 @@ TEST(ClassifyPage, TheFirstOfEqualProfilesWinsAndSkippedProfilesStayEmpty) {
     EXPECT_EQ(table[1].Sampled, 0);
     EXPECT_EQ(table[1].Matched, 0);
     EXPECT_EQ(table[2].Matched, 4);
-    EXPECT_EQ(table[3].Matched, 4);
     EXPECT_EQ(table[2].Confidence, 100);
+    // A later profile could at best tie with 100 and all boxes verified: it is not searched.
+    EXPECT_EQ(table[3].Sampled, 0);
     EXPECT_EQ(table[3].Confidence, 0);  // only the winner's is stored
+    EXPECT_EQ(table[3].Shifts.size(), 5u);
+    // One with more boxes could still win on them, and is searched.
+    const std::vector<Profile> larger{MakeProfile("First", IrregularRow(4)), MakeProfile("Larger", IrregularRow(5))};
+    ClassifyPage(page, larger, "a.tif", table);
+    EXPECT_EQ(table[1].Sampled, 5);
 }
 
 TEST(ClassifyPage, APageWithNothingFoundNamesNoProfile) {
