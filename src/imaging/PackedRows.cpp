@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "app/Failure.h"
-#include "app/Numbers.h"
 
 namespace tallyfox {
 namespace {
@@ -46,16 +45,6 @@ uint64_t LittleEndianWord(const uint8_t* p) {
 OneBitCheck CheckOneBit(const ImageHandle& bitmap) {
     if (!bitmap || FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP) return OneBitCheck::NotABitmap;
     return FreeImage_GetBPP(bitmap.get()) > 1 ? OneBitCheck::MoreThanOneBit : OneBitCheck::OneBit;
-}
-
-void TakePageSizes(PageBitmap& page, int32_t width, int32_t height, int32_t pitch) {
-    CheckedInt16(width);
-    CheckedInt16(height);
-    const int16_t paddedWidth = CheckedInt16(8LL * pitch);
-    page.PageWidth = width;
-    page.PageHeight = height;
-    page.PagePitch = static_cast<int16_t>(pitch);
-    page.PaddedWidth = paddedWidth;
 }
 
 PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {

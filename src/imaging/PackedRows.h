@@ -23,14 +23,8 @@ struct PackedRows {
     std::vector<uint64_t> Bits;
 };
 
-// Checks the sizes of a page of `width` x `height` cells in scan lines `pitch` bytes long (Failure
-// "Overflow" past 16 bits, `page` then unchanged) and sets PageWidth, PageHeight, PagePitch and
-// PaddedWidth; the matrices are left as they are.
-void TakePageSizes(PageBitmap& page, int32_t width, int32_t height, int32_t pitch);
-
 // The scan lines `bits` (rows `pitch` bytes apart, bottom row first, bit 7 of a byte the leftmost
-// cell) packed; the page's sizes are taken first (TakePageSizes, the check FillInkMatrixFromBits
-// makes).
+// cell) packed; the page's sizes are taken first (TakePageSizes).
 PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch);
 
 // The same from the one-bit bitmap in page.ImageHandle (Failure when there is none or it is not

@@ -28,9 +28,7 @@ void ImageHandle::reset(FIBITMAP* bitmap) {
     bitmap_ = bitmap;
 }
 
-void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
-    // Sizes are checked before anything is allocated, so a page beyond 16 bits leaves the old
-    // matrix as it was.
+void TakePageSizes(PageBitmap& page, int32_t width, int32_t height, int32_t pitch) {
     CheckedInt16(width);
     CheckedInt16(height);
     const int16_t paddedWidth = CheckedInt16(8LL * pitch);
@@ -38,6 +36,13 @@ void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width,
     page.PageHeight = height;
     page.PagePitch = static_cast<int16_t>(pitch);
     page.PaddedWidth = paddedWidth;
+}
+
+void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
+    // Sizes are checked before anything is allocated, so a page beyond 16 bits leaves the old
+    // matrix as it was.
+    TakePageSizes(page, width, height, pitch);
+    const int16_t paddedWidth = page.PaddedWidth;
     // Every cell is written below, from its byte's row of the table (zero bytes give paper), so
     // the matrix needs no clearing pass first: one pass of stores over the matrix is all it costs.
     page.InkMatrix.resize(static_cast<size_t>(paddedWidth) * height);

@@ -48,6 +48,11 @@ struct PageBitmap {
 // is ink exactly when bit 7 - k of byte i of scan line y is set (each byte is one 8-cell table copy).
 void FillInkMatrix(PageBitmap& page);
 
+// Checks the sizes of a page of `width` x `height` cells in scan lines `pitch` bytes long (Failure
+// "Overflow" past 16 bits, `page` then unchanged) and sets PageWidth, PageHeight, PagePitch and
+// PaddedWidth; the matrices are left as they are.
+void TakePageSizes(PageBitmap& page, int32_t width, int32_t height, int32_t pitch);
+
 // The same fill from raw scan lines, for callers that hold the bits themselves (tests, benches).
 void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch);
 
