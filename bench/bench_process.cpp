@@ -190,15 +190,17 @@ Batch MakeBatch(const fs::path& root) {
 
 // How the pages of one run came out against the layouts they were drawn from.
 struct Tally {
-    int own = 0, ownRight = 0, ownAsOther = 0, foreign = 0, foreignClassified = 0, other = 0;
+    int own = 0, ownRight = 0, ownAsOther = 0, ownUnclassified = 0, foreign = 0, foreignClassified = 0, other = 0;
     std::vector<std::string> faults;  // "page1009.tif (layout 10) as Form2", own pages also "as unclassified"
     friend bool operator==(const Tally&, const Tally&) = default;
 };
 
 // Counts the command's printed lines (name, profile or "unclassified", confidence) with `profiles`
 // profiles "Form1" .. active; the lines of pages that failed or were not processed count as other.
+// The own and foreign totals are those of the set, so that a page missing from the lines shows.
 Tally TallyOf(const Batch& batch, int profiles, const std::string& printed) {
     Tally tally;
+    for (const auto& [name, layout] : batch.layoutOf) (layout >= 0 && layout < profiles ? tally.own : tally.foreign) += 1;
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);) {
         const size_t tab = line.find('\t');
@@ -211,8 +213,8 @@ Tally TallyOf(const Batch& batch, int profiles, const std::string& printed) {
         if (line.find("\tfailed: ") != std::string::npos || profile == "not processed") ++tally.other;
         else if (own && profile == "Form" + std::to_string(layout->second + 1)) ++tally.ownRight;
         else if (own && !unclassified) ++tally.ownAsOther;
-        else if (!own && !unclassified) ++tally.foreignClassified;
-        (own ? tally.own : tally.foreign) += 1;
+        else if (own) ++tally.ownUnclassified;
+        else if (!unclassified) ++tally.foreignClassified;
         if ((own || !unclassified) && profile != "Form" + std::to_string(layout->second + 1))
             tally.faults.push_back(layout->first + " (" +
                                    (layout->second < 0 ? std::string("text") : "layout " + std::to_string(layout->second + 1)) +
@@ -297,7 +299,7 @@ void PrintTallies() {
     for (const auto& [profiles, t] : tallies) {
         std::printf("%2d profiles: %d of %d own pages classified right (%d as another profile, %d unclassified), "
                     "%d of %d foreign pages classified%s%s\n",
-                    profiles, t.ownRight, t.own, t.ownAsOther, t.own - t.ownRight - t.ownAsOther, t.foreignClassified,
+                    profiles, t.ownRight, t.own, t.ownAsOther, t.ownUnclassified, t.foreignClassified,
                     t.foreign, t.other ? (", " + std::to_string(t.other) + " failed or not processed").c_str() : "",
                     talliesDiffer.count(profiles) ? " (the runs differed; the first one's)" : "");
         for (const std::string& fault : t.faults) std::printf("    wrong: %s\n", fault.c_str());
