@@ -80,7 +80,7 @@ Sheet BlankSheet(const SheetOptions& options) {
     Sheet s = EmptySheet(options.dpi);
     std::mt19937 rng(options.layoutSeed);
     const int line = std::max(1, static_cast<int>(std::lround(2 * u)));
-    const int side = static_cast<int>(std::lround(22 * u));
+    const int side = static_cast<int>(std::lround(options.boxSide * u));
     const auto box = [&](int L, int B) {
         DrawBox(s, L, B, L + side, B + side, line);
         if (options.lettersInside) {
@@ -99,23 +99,26 @@ Sheet BlankSheet(const SheetOptions& options) {
     for (int r = 0; r < 2; ++r)
         Words(s, rng, static_cast<int>(120 * u), static_cast<int>(1580 * u), static_cast<int>((200 + 30 * r) * u), u);
     // Two columns of questions; the layout seed moves the columns, the row pitch and the answers.
-    const int pitch = static_cast<int>(std::lround((options.layoutSeed % 2 ? 42 : 47) * u));
-    const int columnShift = static_cast<int>((options.layoutSeed * 37 % 90) * u);
-    for (int column = 0; column < 2; ++column) {
-        const int x0 = static_cast<int>((120 + 780 * column) * u) + columnShift;
-        const int answers = 4 + static_cast<int>((options.layoutSeed + column) % 2);
-        for (int row = 0; row < 38; ++row) {
-            const int B = static_cast<int>(300 * u) + row * pitch;
+    const int pitch = static_cast<int>(std::lround((options.rowPitch > 0 ? options.rowPitch : options.layoutSeed % 2 ? 42 : 47) * u));
+    const int columnShift = static_cast<int>((options.columnShift >= 0 ? options.columnShift : options.layoutSeed * 37 % 90) * u);
+    for (int column = 0; column < options.columns; ++column) {
+        const int x0 = static_cast<int>((120 + options.columnPitch * column) * u) + columnShift;
+        const int answers = options.answers > 0 ? options.answers : 4 + static_cast<int>((options.layoutSeed + column) % 2);
+        for (int row = 0; row < options.rows; ++row) {
+            const int B = static_cast<int>(options.firstRow * u) + row * pitch;
             if (B + side > s.height - static_cast<int>(120 * u)) break;
-            Words(s, rng, x0, x0 + static_cast<int>(250 * u), B + side - static_cast<int>(3 * u), u);
-            for (int a = 0; a < answers; ++a) box(x0 + static_cast<int>((280 + 85 * a + (a % 2) * 6) * u), B);
+            Words(s, rng, x0, x0 + static_cast<int>((options.labelWidth - 30) * u), B + side - static_cast<int>(3 * u), u);
+            for (int a = 0; a < answers; ++a)
+                box(x0 + static_cast<int>((options.labelWidth + options.answerPitch * a + (a % 2) * 6) * u), B);
         }
     }
     // Boxes close to the page edges.
-    const int margin = static_cast<int>(14 * u);
-    box(margin, s.height - margin - side);
-    box(s.width - margin - side, s.height - margin - side);
-    box(s.width - margin - side, static_cast<int>(60 * u));
+    if (options.edgeBoxes) {
+        const int margin = static_cast<int>(14 * u);
+        box(margin, s.height - margin - side);
+        box(s.width - margin - side, s.height - margin - side);
+        box(s.width - margin - side, static_cast<int>(60 * u));
+    }
     return s;
 }
 

@@ -19,6 +19,19 @@ struct SheetOptions {
     int dpi = 200;
     bool lettersInside = false;  // a letter printed inside every box
     unsigned layoutSeed = 1;     // another seed gives another form
+    // The geometry of the questions, in pixels at 200 dpi; 0 where the layout seed decides
+    // (42 or 47 rows apart, 4 or 5 answers, the columns moved by up to 89 pixels).
+    int boxSide = 22;
+    int answerPitch = 85;   // from one answer to the next across a row
+    int rowPitch = 0;
+    int answers = 0;        // boxes in each row
+    int firstRow = 300;     // the top of the first row of questions
+    int rows = 38;          // at most, as far as the page goes
+    int columns = 2;
+    int columnPitch = 780;  // from one column of questions to the next
+    int labelWidth = 280;   // from the column's start to its first answer
+    int columnShift = -1;   // -1: from the layout seed
+    bool edgeBoxes = true;  // the three boxes close to the page edges
 };
 
 // A one-bit page drawn top-down: 1 = ink.
