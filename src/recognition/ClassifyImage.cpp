@@ -23,6 +23,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <cstring>
 #include <memory>
 
@@ -489,7 +490,13 @@ struct Consensus {
     Hypothesis best;
     std::vector<int> chosen;
     bool ambiguous = false;
+    // When ambiguous: the other placements, at least half a box from the best and from each
+    // other, that as many boxes agree with (the first few).
+    std::vector<Hypothesis> rivals;
 };
+
+// Placements a first stage may leave tied with the best, looked at again on the whole sample.
+constexpr size_t kMaxRivals = 6;
 
 Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, double apart, double boxSize) {
     std::vector<Hypothesis> hypotheses;
@@ -539,11 +546,16 @@ Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, do
         chosen = again;
     }
     Predict(best, cx, cy, best.cx, best.cy);
+    const double away = std::max(2 * tolerance, boxSize / 2);
     for (const Hypothesis& h : hypotheses) {
-        if (std::hypot(h.cx - best.cx, h.cy - best.cy) < std::max(2 * tolerance, boxSize / 2)) continue;
+        if (std::hypot(h.cx - best.cx, h.cy - best.cy) < away) continue;
         if (h.agree >= best.agree) {
             result.ambiguous = true;
-            break;
+            const bool known = std::any_of(result.rivals.begin(), result.rivals.end(), [&](const Hypothesis& r) {
+                return std::hypot(h.cx - r.cx, h.cy - r.cy) < away;
+            });
+            if (!known) result.rivals.push_back(h);
+            if (result.rivals.size() == kMaxRivals) break;
         }
     }
     result.best = best;
@@ -606,8 +618,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
                 nearest[i] = std::min(nearest[i], std::hypot(sampled[i].x - sampled[pick].x, sampled[i].y - sampled[pick].y));
     }
     const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
-    std::vector<Sample> samples;
-    const auto add = [&](const Sampled& s, const std::vector<BoxShift>& found, BoxShift by) {
+    const auto addTo = [&](std::vector<Sample>& samples, const Sampled& s, const std::vector<BoxShift>& found, BoxShift by) {
         if (found.empty()) return;
         Sample sample;
         sample.box = s.box;
@@ -617,37 +628,110 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
             sample.candidates.push_back({{static_cast<int16_t>(shift.Dx + by.Dx), static_cast<int16_t>(shift.Dy + by.Dy)}, 1.0});
         samples.push_back(std::move(sample));
     };
+    std::vector<Sample> firstSamples;
     for (size_t i = 0; i < firstStage; ++i)
-        add(sampled[order[i]], FindOutlineCandidates(page, sampled[order[i]].window, radius, tolerance), {});
-    if (samples.empty()) return;
-    const Consensus consensus = FindPlacement(samples, agreeWithin, 8 * boxSize, boxSize);
-    match.Where = {true, consensus.best.a, consensus.best.b, consensus.best.tx, consensus.best.ty, scale.sx, scale.sy,
-                   page.PageHeight};
-    if (consensus.ambiguous) {
+        addTo(firstSamples, sampled[order[i]], FindOutlineCandidates(page, sampled[order[i]].window, radius, tolerance), {});
+    if (firstSamples.empty()) return;
+    const Consensus consensus = FindPlacement(firstSamples, agreeWithin, 8 * boxSize, boxSize);
+    const auto placementOf = [&](const Hypothesis& h) {
+        return Placement{true, h.a, h.b, h.tx, h.ty, scale.sx, scale.sy, page.PageHeight};
+    };
+    match.Where = placementOf(consensus.best);
+    // A profile that fewer than a third of these boxes agree with is not the page's: the rest of
+    // its sample is not looked for.
+    const bool tooFew = 3 * consensus.best.agree < static_cast<int>(firstStage);
+    if (consensus.ambiguous && tooFew) {
         match.Ambiguous = true;
         return;
     }
-
-    // A profile that fewer than a third of these boxes agree with is not the page's: the rest of
-    // its sample is not looked for.
-    if (3 * consensus.best.agree < static_cast<int>(firstStage)) {
+    if (tooFew) {
         match.Matched = static_cast<int16_t>(consensus.best.agree);
         return;
     }
-    // Then the other sampled boxes, each looked for close to where that placement puts it, and the
+    // Then the other sampled boxes, each looked for close to where a placement puts it, and the
     // placement refitted to every box that agrees.
-    for (size_t i = firstStage; i < order.size(); ++i) {
-        const Sampled& s = sampled[order[i]];
-        const BoxShift at = ShiftFromPlacement(match.Where, s.window);
-        const BoxWindow placed{s.window.xL + at.Dx, s.window.yT + at.Dy, s.window.xR + at.Dx, s.window.yB + at.Dy};
-        add(s, FindOutlineCandidates(page, placed, tolerance + 6, tolerance), at);
+    struct Fitted {
+        Hypothesis best;
+        std::vector<Sample> samples;
+        std::vector<int> chosen;
+    };
+    const auto placeTheRest = [&](const Hypothesis& start) {
+        Fitted f{start, firstSamples, {}};
+        const Placement where = placementOf(start);
+        for (size_t i = firstStage; i < order.size(); ++i) {
+            const Sampled& s = sampled[order[i]];
+            const BoxShift at = ShiftFromPlacement(where, s.window);
+            const BoxWindow placed{s.window.xL + at.Dx, s.window.yT + at.Dy, s.window.xR + at.Dx, s.window.yB + at.Dy};
+            addTo(f.samples, s, FindOutlineCandidates(page, placed, tolerance + 6, tolerance), at);
+        }
+        f.chosen = Agreeing(f.best, f.samples, agreeWithin);
+        Hypothesis refit = Refit(f.samples, f.chosen);
+        std::vector<int> again = Agreeing(refit, f.samples, agreeWithin);
+        if (refit.agree >= f.best.agree) f.best = refit, f.chosen = std::move(again);
+        return f;
+    };
+    // The boxes of the profile whose outlines are where a placement puts them, of those checked: at
+    // most kVerifiedBoxes of them, evenly spread over the list, on a profile with many boxes.
+    const int n = BoxCountOf(profile);
+    const int every = std::max(1, (n + kVerifiedBoxes - 1) / kVerifiedBoxes);
+    struct Verification {
+        int verified = 0, checked = 0;
+    };
+    const auto verify = [&](const Placement& where) {
+        Verification v;
+        for (int k = 0; k < n; k += every) {
+            const BoxWindow window = WindowOnPage(profile.Boxes[k], scale, page, halfTurned);
+            const BoxShift at = ShiftFromPlacement(where, window);
+            const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
+            ++v.checked;
+            const BoxShift snapped = SnapToOutline(page, placed, {}, tolerance + 2);
+            const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx, placed.yB + snapped.Dy};
+            if (OutlineShare(page, there, 1) >= kOutlineMatchRatio) ++v.verified;
+        }
+        return v;
+    };
+    Fitted fitted = placeTheRest(consensus.best);
+    std::optional<Verification> known;
+    if (consensus.ambiguous) {
+        // The boxes that decided tie between placements a row or a column apart (say the boxes
+        // that tell them apart lie off the page): the whole sample chooses, then the boxes of the
+        // whole page (on the wrong row the last row of boxes lies on paper); a tie on both is
+        // refused rather than read on the wrong row.
+        Verification bestV = verify(placementOf(fitted.best));
+        bool tied = false;
+        for (const Hypothesis& rival : consensus.rivals) {
+            Fitted other = placeTheRest(rival);
+            if (other.best.agree < fitted.best.agree) continue;
+            const Verification v = verify(placementOf(other.best));
+            if (other.best.agree > fitted.best.agree || v.verified > bestV.verified) {
+                tied = false;
+                fitted = std::move(other);
+                bestV = v;
+            } else if (v.verified == bestV.verified) {
+                tied = true;
+            }
+        }
+        if (tied) {
+            match.Where = placementOf(fitted.best);
+            match.Ambiguous = true;
+            return;
+        }
+        known = bestV;
     }
-    Hypothesis best = consensus.best;
-    std::vector<int> chosen = Agreeing(best, samples, agreeWithin);
-    Hypothesis refit = Refit(samples, chosen);
-    std::vector<int> again = Agreeing(refit, samples, agreeWithin);
-    if (refit.agree >= best.agree) best = refit, chosen = std::move(again);
-    match.Where = {true, best.a, best.b, best.tx, best.ty, scale.sx, scale.sy, page.PageHeight};
+    // A tie that the whole page broke is kept only when it gives the profile the page; otherwise
+    // the profile stays refused as ambiguous (a foreign form whose boxes line up a row apart
+    // either way gains nothing from it).
+    const auto refuseTie = [&] {
+        std::fill(match.Shifts.begin(), match.Shifts.end(), BoxShift{});
+        match.Matched = 0;
+        match.Verified = 0;
+        match.Where = placementOf(consensus.best);
+        match.Ambiguous = true;
+    };
+    const std::vector<Sample>& samples = fitted.samples;
+    const std::vector<int>& chosen = fitted.chosen;
+    const Hypothesis& best = fitted.best;
+    match.Where = placementOf(best);
     for (size_t s = 0; s < samples.size(); ++s) {
         if (chosen[s] < 0) continue;
         ++match.Matched;
@@ -656,23 +740,16 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
     // A placement that most samples agree with must also find the outlines of the profile's other
     // boxes where it puts them; another form whose boxes happen to line up with some of these
     // does not. The count of agreeing boxes is capped at that share of the sample.
-    if (RoundToInt16(100.0 * match.Matched / match.Sampled) < kMinConfidence) return;
-    // (At most kVerifiedBoxes of them, evenly spread over the list, on a profile with many boxes.)
-    const int n = BoxCountOf(profile);
-    const int every = std::max(1, (n + kVerifiedBoxes - 1) / kVerifiedBoxes);
-    int verified = 0, checked = 0;
-    for (int k = 0; k < n; k += every) {
-        const BoxWindow window = WindowOnPage(profile.Boxes[k], scale, page, halfTurned);
-        const BoxShift at = ShiftFromPlacement(match.Where, window);
-        const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
-        ++checked;
-        const BoxShift snapped = SnapToOutline(page, placed, {}, tolerance + 2);
-        const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx, placed.yB + snapped.Dy};
-        if (OutlineShare(page, there, 1) >= kOutlineMatchRatio) ++verified;
+    if (RoundToInt16(100.0 * match.Matched / match.Sampled) < kMinConfidence) {
+        if (consensus.ambiguous) refuseTie();
+        return;
     }
+    const Verification v = known ? *known : verify(match.Where);
+    const int verified = v.verified, checked = v.checked;
     match.Verified = static_cast<int16_t>(std::lround(static_cast<double>(verified) * n / checked));
     const int most = static_cast<int>(std::floor(static_cast<double>(match.Sampled) * verified / checked));
     match.Matched = static_cast<int16_t>(std::min<int>(match.Matched, most));
+    if (consensus.ambiguous && RoundToInt16(100.0 * match.Matched / match.Sampled) < kMinConfidence) refuseTie();
 }
 
 }  // namespace

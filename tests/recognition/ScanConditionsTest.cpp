@@ -104,5 +104,29 @@ TEST(ScanConditions, EveryFormIsReadRightAndNoForeignPageIsClassified) {
     }
 }
 
+// A form whose rows are closer than the search reaches, turned so that the boxes near its corners
+// fall off the page: the boxes that remain fit a placement a row away as well as the right one, and
+// the whole page must tell them apart instead of the form being refused.
+TEST(ScanConditions, RowsCloseTogetherWithTheCornerBoxesOffThePage) {
+    const test::Sheet blank = test::BlankSheet({.layoutSeed = 13, .boxSide = 18, .answerPitch = 90, .rowPitch = 54,
+                                                .answers = 3, .firstRow = 380, .columns = 3, .columnPitch = 500,
+                                                .labelWidth = 220, .columnShift = 36});
+    const std::vector<Profile> profiles{test::ProfileOfSheet(blank, "Sheet")};
+    for (const ScanOptions& scan : {ScanOptions{.rotateDegrees = -1, .dpi = 300, .seed = 3},
+                                    ScanOptions{.rotateDegrees = 1, .right = 10, .down = -30, .seed = 4}}) {
+        const std::vector<bool> marks = test::MarkPattern(blank.boxes.size(), 7, 0.35);
+        const PageBitmap page = test::ScanSheet(test::MarkSheet(blank, marks, ScanMark::Cross, 2), scan);
+        const PageAnalysis analysis = AnalysePage(page, profiles, "page.tif", 8);
+        ASSERT_EQ(analysis.Outcome.Index, 0) << analysis.Outcome.LogLine;
+        int boxes = 0, errors = 0;
+        for (size_t k = 0; k < marks.size(); ++k) {
+            if (!test::BoxOnScan(blank, scan, blank.boxes[k])) continue;
+            ++boxes;
+            errors += analysis.Marks[k].Checked != marks[k];
+        }
+        EXPECT_LE(errors * 200, boxes) << errors << " of " << boxes << " marks misread";
+    }
+}
+
 }  // namespace
 }  // namespace tallyfox
