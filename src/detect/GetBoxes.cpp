@@ -114,12 +114,7 @@ FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageRes
     Report(report.message, "Reading image...");
     page.InkMatrix = {};
     page.WorkMatrix = {};
-    PackedRows rows = PackPageRows(page);
-    PackedInk ink;
-    ink.Width = rows.Width;
-    ink.Height = rows.Height;
-    ink.Words = rows.Words;
-    ink.Bits = std::move(rows.Bits);
+    PackedInk ink = PackPageRows(page);
 
     DetectionState state;
     state.limits = LimitsForResolution(limits, dpi.DpiX, dpi.DpiY);

@@ -7,18 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/PackedRows.h"  // PackedInk
+
 namespace tallyfox {
-
-struct PackedInk {
-    int Width = 0;
-    int Height = 0;
-    int Words = 0;  // words per row
-    std::vector<uint64_t> Bits;
-
-    uint64_t* Row(int y) { return Bits.data() + static_cast<std::size_t>(y) * Words; }
-    const uint64_t* Row(int y) const { return Bits.data() + static_cast<std::size_t>(y) * Words; }
-    bool SameShape(int width, int height) const { return Width == width && Height == height; }
-};
 
 // The cells 0 .. width - 1 of each of the height rows of a byte matrix with rows `stride` apart;
 // any non-zero byte is ink.

@@ -47,9 +47,9 @@ OneBitCheck CheckOneBit(const ImageHandle& bitmap) {
     return FreeImage_GetBPP(bitmap.get()) > 1 ? OneBitCheck::MoreThanOneBit : OneBitCheck::OneBit;
 }
 
-PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
+PackedInk PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width, int32_t height, int32_t pitch) {
     TakePageSizes(page, width, height, pitch);
-    PackedRows out;
+    PackedInk out;
     out.Width = width > 0 ? width : 0;
     out.Height = height > 0 ? height : 0;
     out.Words = (out.Width + 63) / 64;
@@ -74,7 +74,7 @@ PackedRows PackRowsFromBits(PageBitmap& page, const uint8_t* bits, int32_t width
     return out;
 }
 
-PackedRows PackPageRows(PageBitmap& page) {
+PackedInk PackPageRows(PageBitmap& page) {
     FIBITMAP* dib = page.ImageHandle.get();
     if (!dib) throw Failure("No page image is loaded.");
     if (FreeImage_GetBPP(dib) != 1) throw Failure("The page image is not one bit per pixel.");

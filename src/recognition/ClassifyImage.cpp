@@ -23,9 +23,9 @@
 #include <bit>
 #include <cmath>
 #include <complex>
-#include <optional>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -854,22 +854,20 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
         const int steps = (radius + k - 1) / k;
         std::vector<Scored> coarseFound;
-        const auto scan = [&](const auto& field) {
-            for (int dy = -steps; dy <= steps; ++dy)
-                for (int dx = -steps; dx <= steps; ++dx) {
-                    const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
-                    const int across = xR - xL + 1, up = yB - yT + 1;
-                    const int lower = field.Row(yT, xL, xR);
-                    if (lower < kSideMatchRatio * across) continue;
-                    const int upper = field.Row(yB, xL, xR);
-                    if (upper < kSideMatchRatio * across) continue;
-                    const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
-                    if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
-                    const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
-                    if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
-                }
-        };
-        scan(OutlineField(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1));
+        const OutlineField field(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1);
+        for (int dy = -steps; dy <= steps; ++dy)
+            for (int dx = -steps; dx <= steps; ++dx) {
+                const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
+                const int across = xR - xL + 1, up = yB - yT + 1;
+                const int lower = field.Row(yT, xL, xR);
+                if (lower < kSideMatchRatio * across) continue;
+                const int upper = field.Row(yB, xL, xR);
+                if (upper < kSideMatchRatio * across) continue;
+                const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
+                if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
+                const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
+                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+            }
         std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
         for (const Scored& c : coarseFound) {
             const bool near = std::any_of(centres.begin(), centres.end(), [&](const std::pair<int, int>& p) {

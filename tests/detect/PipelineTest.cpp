@@ -157,7 +157,7 @@ TEST(Pipeline, PackedScanLinesAreTheInkMatrixPacked) {
         PackedInk expected;
         PackMatrix(filled.InkMatrix.data(), filled.PaddedWidth, width, height, expected);
         PageBitmap page;
-        const PackedRows rows = PackRowsFromBits(page, bits.data(), width, height, pitch);
+        const PackedInk rows = PackRowsFromBits(page, bits.data(), width, height, pitch);
         EXPECT_EQ(rows.Words, expected.Words);
         EXPECT_TRUE(rows.Bits == expected.Bits);
         EXPECT_EQ(page.PageWidth, filled.PageWidth);
