@@ -30,6 +30,10 @@
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tallyfox {
 
 namespace {
@@ -305,6 +309,113 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
         y = last + 1;
     }
     return cells;
+}
+
+// The offsets (dx, dy), each within `steps`, at which a coarse copy of the page (w x h cells of 0
+// or 1, row j at cells + j * w) shows the outline of `at` moved by them, rows before columns: each
+// side inked on at least kSideMatchRatio of it and the whole outline on at least kCoarseMatchRatio,
+// with the ink widened by one cell across each line (cells beyond the copy are paper). `take` gets
+// the offset and the outline's share. The ratios are compared as the least whole counts that reach
+// them, which decide exactly as the double ratios do; Sum holds every running sum (16 bits for the
+// usual copies, so that eight offsets are compared at once).
+// sums[0] = 0 and sums[i + 1] = sums[i] + cells[i] for the w cells (of 0 or 1).
+template <class Sum>
+void RunningSums(const uint8_t* cells, int w, Sum* sums) {
+    sums[0] = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Sum) == 2) {
+        // Sixteen cells at a time: their sums within the sixteen in bytes (at most 16), by three
+        // shifted additions, then widened and added to the sum so far.
+        __m128i carry = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= w; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+            v = _mm_add_epi8(v, _mm_slli_si128(v, 1));
+            v = _mm_add_epi8(v, _mm_slli_si128(v, 2));
+            v = _mm_add_epi8(v, _mm_slli_si128(v, 4));
+            v = _mm_add_epi8(v, _mm_slli_si128(v, 8));
+            const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(v, zero), carry);
+            const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(v, zero), carry);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 1), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 9), high);
+            const __m128i last = _mm_shufflehi_epi16(high, 0xFF);
+            carry = _mm_unpackhi_epi64(last, last);
+        }
+    }
+#endif
+    for (; i < w; ++i) sums[i + 1] = static_cast<Sum>(sums[i] + cells[i]);
+}
+
+template <class Sum, class Take>
+void ScanCoarseAs(const uint8_t* cells, int w, int h, const BoxWindow& at, int steps, Take& take) {
+    static_assert(kSideMatchRatio == 0.5 && kCoarseMatchRatio == 0.9);
+    const int across = at.xR - at.xL + 1, up = at.yB - at.yT + 1, perimeter = 2 * across + 2 * up;
+    // An offset that puts a side beyond the copy finds no ink on that side: only the offsets that
+    // keep the outline within the copy are looked at, and none of their sums needs clipping.
+    const int dxFrom = std::max(-steps, -at.xL), dxTo = std::min(steps, w - 1 - at.xR);
+    const int dyFrom = std::max(-steps, -at.yT), dyTo = std::min(steps, h - 1 - at.yB);
+    if (dxFrom > dxTo || dyFrom > dyTo || across < 1 || up < 1) return;
+    // side >= 0.5 * length exactly when side >= ceil(length / 2); ink / perimeter >= 0.9 exactly
+    // when 10 * ink >= 9 * perimeter.
+    const Sum sideAcross = static_cast<Sum>((across + 1) / 2), sideUp = static_cast<Sum>((up + 1) / 2);
+    const Sum outline = static_cast<Sum>((9 * perimeter + 9) / 10);
+    // Running sums: rows[j * (w + 1) + i] the ink widened across rows on row j left of column i,
+    // columns[j * w + i] the ink widened across columns on column i below row j.
+    const size_t stride = static_cast<size_t>(w) + 1;
+    const auto rows = std::make_unique_for_overwrite<Sum[]>(stride * h);
+    const auto columns = std::make_unique_for_overwrite<Sum[]>(static_cast<size_t>(h + 1) * w);
+    const auto line = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(w));
+    std::fill_n(columns.get(), w, 0);
+    for (int j = 0; j < h; ++j) {
+        const uint8_t* row = cells + static_cast<size_t>(j) * w;
+        const uint8_t* below = j > 0 ? row - w : row;
+        const uint8_t* above = j + 1 < h ? row + w : row;
+        for (int i = 0; i < w; ++i) line[i] = row[i] | below[i] | above[i];
+        RunningSums(line.get(), w, &rows[j * stride]);
+        line[0] = row[0] | (w > 1 ? row[1] : 0);
+        for (int i = 1; i + 1 < w; ++i) line[i] = row[i - 1] | row[i] | row[i + 1];
+        if (w > 1) line[w - 1] = row[w - 2] | row[w - 1];
+        const Sum* under = &columns[static_cast<size_t>(j) * w];
+        Sum* over = &columns[static_cast<size_t>(j + 1) * w];
+        for (int i = 0; i < w; ++i) over[i] = static_cast<Sum>(under[i] + (line[i] != 0));
+    }
+    const int n = dxTo - dxFrom + 1;
+    for (int dy = dyFrom; dy <= dyTo; ++dy) {
+        // Per row of offsets, each side's ink for every dx is one subtraction of two runs of sums.
+        const Sum* lowL = &rows[(at.yT + dy) * stride + at.xL + dxFrom];
+        const Sum* lowR = &rows[(at.yT + dy) * stride + at.xR + 1 + dxFrom];
+        const Sum* highL = &rows[(at.yB + dy) * stride + at.xL + dxFrom];
+        const Sum* highR = &rows[(at.yB + dy) * stride + at.xR + 1 + dxFrom];
+        const Sum* underL = &columns[static_cast<size_t>(at.yT + dy) * w + at.xL + dxFrom];
+        const Sum* overL = &columns[static_cast<size_t>(at.yB + dy + 1) * w + at.xL + dxFrom];
+        const Sum* underR = &columns[static_cast<size_t>(at.yT + dy) * w + at.xR + dxFrom];
+        const Sum* overR = &columns[static_cast<size_t>(at.yB + dy + 1) * w + at.xR + dxFrom];
+        const auto passes = [&](int t) {
+            const Sum lower = static_cast<Sum>(lowR[t] - lowL[t]), upper = static_cast<Sum>(highR[t] - highL[t]);
+            const Sum left = static_cast<Sum>(overL[t] - underL[t]), right = static_cast<Sum>(overR[t] - underR[t]);
+            return (lower >= sideAcross) & (upper >= sideAcross) & (left >= sideUp) & (right >= sideUp) &
+                   (static_cast<Sum>(lower + upper + left + right) >= outline);
+        };
+        // Nearly every row of offsets has none: the whole row is tested first, without branches.
+        int any = 0;
+        for (int t = 0; t < n; ++t) any |= passes(t);
+        if (!any) continue;
+        for (int t = 0; t < n; ++t) {
+            if (!passes(t)) continue;
+            const int sum = lowR[t] - lowL[t] + highR[t] - highL[t] + overL[t] - underL[t] + overR[t] - underR[t];
+            take(dxFrom + t, dy, static_cast<double>(sum) / perimeter);
+        }
+    }
+}
+
+template <class Take>
+void ScanCoarse(const uint8_t* cells, int w, int h, const BoxWindow& at, int steps, Take&& take) {
+    // Every sum is at most the outline's length, 2 (w + h).
+    if (w + h < 16000)
+        ScanCoarseAs<int16_t>(cells, w, h, at, steps, take);
+    else
+        ScanCoarseAs<int32_t>(cells, w, h, at, steps, take);
 }
 
 template <class Field>
@@ -854,20 +965,9 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
         const BoxWindow at{(window.xL - x0) / k, (window.yT - y0) / k, (window.xR - x0) / k, (window.yB - y0) / k};
         const int steps = (radius + k - 1) / k;
         std::vector<Scored> coarseFound;
-        const OutlineField field(coarse.data(), static_cast<size_t>(w), w, h, 0, 0, 1);
-        for (int dy = -steps; dy <= steps; ++dy)
-            for (int dx = -steps; dx <= steps; ++dx) {
-                const int xL = at.xL + dx, xR = at.xR + dx, yT = at.yT + dy, yB = at.yB + dy;
-                const int across = xR - xL + 1, up = yB - yT + 1;
-                const int lower = field.Row(yT, xL, xR);
-                if (lower < kSideMatchRatio * across) continue;
-                const int upper = field.Row(yB, xL, xR);
-                if (upper < kSideMatchRatio * across) continue;
-                const int left = field.Column(xL, yT, yB), right = field.Column(xR, yT, yB);
-                if (left < kSideMatchRatio * up || right < kSideMatchRatio * up) continue;
-                const double share = static_cast<double>(lower + upper + left + right) / (2 * across + 2 * up);
-                if (share >= kCoarseMatchRatio) coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
-            }
+        ScanCoarse(coarse.data(), w, h, at, steps, [&](int dx, int dy, double share) {
+            coarseFound.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, share});
+        });
         std::sort(coarseFound.begin(), coarseFound.end(), [](const Scored& a, const Scored& b) { return a.rank > b.rank; });
         for (const Scored& c : coarseFound) {
             const bool near = std::any_of(centres.begin(), centres.end(), [&](const std::pair<int, int>& p) {
