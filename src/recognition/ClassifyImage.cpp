@@ -283,6 +283,10 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
     std::vector<uint8_t> merged(static_cast<size_t>(xb - xa + 1));
     for (int y = ya; y <= yb;) {
         const int band = (y - y0) / k, last = std::min(yb, y0 + (band + 1) * k - 1);
+        // The rows of a band further on are asked for now: each row of the part lies in another
+        // stretch of the page's memory, which the processor does not foresee.
+        for (int r = last + 1 + 2 * k, upTo = std::min(yb, r + k - 1); r <= upTo; ++r)
+            for (int x = xa; x <= xb + 63; x += 64) __builtin_prefetch(&page.InkMatrix[static_cast<size_t>(r) * page.PaddedWidth + std::min(x, xb)]);
         const uint8_t* first = &page.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth + xa];
         std::copy(first, first + merged.size(), merged.begin());
         for (int r = y + 1; r <= last; ++r) {
@@ -490,16 +494,19 @@ double RankAt(const Field& field, const BoxWindow& window, int dx, int dy) {
     const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int perimeter = 2 * across + 2 * up;
+    // The ratios compared in whole counts (2 * side < length, 10 * ink < 8 * perimeter), which
+    // decide exactly as the double ratios.
+    static_assert(kSideMatchRatio == 0.5 && kOutlineMatchRatio == 0.8);
     const int lower = field.Row(yT, xL, xR);
-    if (lower < kSideMatchRatio * across) return -1;
+    if (2 * lower < across) return -1;
     const int upper = field.Row(yB, xL, xR);
-    if (upper < kSideMatchRatio * across) return -1;
+    if (2 * upper < across) return -1;
     const int left = field.Column(xL, yT, yB);
-    if (left < kSideMatchRatio * up) return -1;
+    if (2 * left < up) return -1;
     const int right = field.Column(xR, yT, yB);
-    if (right < kSideMatchRatio * up) return -1;
+    if (2 * right < up) return -1;
+    if (10 * (lower + upper + left + right) < 8 * perimeter) return -1;
     const double wide = static_cast<double>(lower + upper + left + right) / perimeter;
-    if (wide < kOutlineMatchRatio) return -1;
     // Ties of the widened count are broken towards the exact line.
     return wide + 0.5 * field.Outline(xL, yT, xR, yB) / perimeter;
 }
