@@ -690,8 +690,36 @@ BoxWindow WindowOnPage(const OmrBox& box, ScaleFactors scale, const PageBitmap& 
     return {W - 1 - w.xR, H - 1 - w.yB, W - 1 - w.xL, H - 1 - w.yT};
 }
 
+// The outline searches over a large radius made on one page, kept for the page's later searches of
+// the same window (profiles with boxes in the same places, the page tried again): the search reads
+// only the page, so the same window finds the same candidates.
+class PageSearches {
+public:
+    explicit PageSearches(const PageBitmap& page) : page_(page) {}
+
+    std::vector<BoxShift> Find(const BoxWindow& window, int radius, int tolerance) {
+        // A search within a small radius costs less than looking it up.
+        if (radius <= 12) return FindOutlineCandidates(page_, window, radius, tolerance);
+        for (const Search& s : searches_)
+            if (s.window.xL == window.xL && s.window.yT == window.yT && s.window.xR == window.xR && s.window.yB == window.yB &&
+                s.radius == radius && s.tolerance == tolerance)
+                return s.found;
+        searches_.push_back({window, radius, tolerance, FindOutlineCandidates(page_, window, radius, tolerance)});
+        return searches_.back().found;
+    }
+
+private:
+    struct Search {
+        BoxWindow window;
+        int radius, tolerance;
+        std::vector<BoxShift> found;
+    };
+    const PageBitmap& page_;
+    std::vector<Search> searches_;
+};
+
 void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vector<int>& sample, ProfileMatch& match,
-                  bool halfTurned) {
+                  bool halfTurned, PageSearches& searches) {
     const ScaleFactors scale = ScaleFor(profile, page);
     const int dpi = WorkingDpi(profile, page);
     const int radius = SearchRadius(dpi), tolerance = LineTolerance(dpi);
@@ -748,7 +776,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
     };
     std::vector<Sample> firstSamples;
     for (size_t i = 0; i < firstStage; ++i)
-        addTo(firstSamples, sampled[order[i]], FindOutlineCandidates(page, sampled[order[i]].window, radius, tolerance), {});
+        addTo(firstSamples, sampled[order[i]], searches.Find(sampled[order[i]].window, radius, tolerance), {});
     if (firstSamples.empty()) return;
     const Consensus consensus = FindPlacement(firstSamples, agreeWithin, 8 * boxSize, boxSize);
     const auto placementOf = [&](const Hypothesis& h) {
@@ -780,7 +808,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
             const Sampled& s = sampled[order[i]];
             const BoxShift at = ShiftFromPlacement(where, s.window);
             const BoxWindow placed{s.window.xL + at.Dx, s.window.yT + at.Dy, s.window.xR + at.Dx, s.window.yB + at.Dy};
-            addTo(f.samples, s, FindOutlineCandidates(page, placed, tolerance + 6, tolerance), at);
+            addTo(f.samples, s, searches.Find(placed, tolerance + 6, tolerance), at);
         }
         f.chosen = Agreeing(f.best, f.samples, agreeWithin);
         Hypothesis refit = Refit(f.samples, f.chosen);
@@ -1068,7 +1096,8 @@ std::vector<std::vector<int>> SamplesOf(const std::vector<Profile>& profiles) {
 }
 
 Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>& profiles, const std::string& imageName,
-                              const std::vector<std::vector<int>>& samples, std::vector<ProfileMatch>& table, bool halfTurned) {
+                              const std::vector<std::vector<int>>& samples, std::vector<ProfileMatch>& table, bool halfTurned,
+                              PageSearches& searches) {
     table.assign(profiles.size(), ProfileMatch{});
     // The most boxes of any profile from each one on: once a profile scores 100 with at least as
     // many boxes verified as any later profile has, a later one could at best tie, and a tie goes
@@ -1083,7 +1112,7 @@ Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>
         ProfileMatch& match = table[i];
         match.Shifts.assign(static_cast<size_t>(std::max<int>(profile.Count, 0)) + 1, BoxShift{});
         if (settled || BoxCountOf(profile) == 0 || !profile.Active) continue;
-        MatchProfile(page, profile, samples[i], match, halfTurned);
+        MatchProfile(page, profile, samples[i], match, halfTurned, searches);
         anyFound = anyFound || match.Where.Valid;
         if (match.Sampled > 0 && RoundToInt16(100.0 * match.Matched / match.Sampled) == 100)
             bestVerified = std::max(bestVerified, match.Verified);
@@ -1126,7 +1155,8 @@ Classification ClassifyOneWay(const PageBitmap& page, const std::vector<Profile>
 
 Classification ClassifyPage(const PageBitmap& page, const std::vector<Profile>& profiles,
                             const std::string& imageName, std::vector<ProfileMatch>& table) {
-    return ClassifyOneWay(page, profiles, imageName, SamplesOf(profiles), table, false);
+    PageSearches searches(page);
+    return ClassifyOneWay(page, profiles, imageName, SamplesOf(profiles), table, false, searches);
 }
 
 PageBitmap TurnedPage(const PageBitmap& page) {
@@ -1151,18 +1181,21 @@ PageBitmap TurnedPage(const PageBitmap& page) {
 Classification ClassifyEitherWayUp(const PageBitmap& page, const std::vector<Profile>& profiles,
                                    const std::string& imageName, std::vector<ProfileMatch>& table, PageBitmap& turned) {
     const std::vector<std::vector<int>> samples = SamplesOf(profiles);
-    Classification upright = ClassifyOneWay(page, profiles, imageName, samples, table, false);
+    // The searches of the page as it is serve the trial of the half turn as well.
+    PageSearches searches(page);
+    Classification upright = ClassifyOneWay(page, profiles, imageName, samples, table, false, searches);
     if (upright.Index >= 0) return upright;
     // The half turn is first tried on the page as it is, with the profiles' windows turned about it;
     // only a page that comes close to a profile that way is turned and classified again, so a
     // foreign page costs no turned copy. The trial reads the same cells as a search of the turned
     // page, so it differs from one only in ties; the margin keeps such a page from being missed.
     std::vector<ProfileMatch> trialTable;
-    const Classification trial = ClassifyOneWay(page, profiles, imageName, samples, trialTable, true);
+    const Classification trial = ClassifyOneWay(page, profiles, imageName, samples, trialTable, true, searches);
     if (trial.Best < 0 || trialTable[trial.Best].Confidence < kMinConfidence - kTurnedTrialMargin) return upright;
     PageBitmap candidate = TurnedPage(page);
     std::vector<ProfileMatch> turnedTable;
-    Classification other = ClassifyOneWay(candidate, profiles, imageName, samples, turnedTable, false);
+    PageSearches turnedSearches(candidate);
+    Classification other = ClassifyOneWay(candidate, profiles, imageName, samples, turnedTable, false, turnedSearches);
     if (other.Index < 0) return upright;
     other.Turned = true;
     other.LogLine += "(turned upside down) ";
