@@ -46,7 +46,9 @@ TEST(FindOutlineCandidates, FindsTheOutlineAtItsOffsetWithinTheRadius) {
     const struct {
         int right, up;
         bool found;
-    } cases[] = {{0, 0, true}, {3, -2, true}, {-25, 25, true}, {60, -70, true}, {90, 0, true}, {95, 0, false}};
+    } cases[] = {{0, 0, true},   {3, -2, true},   {-25, 25, true}, {60, -70, true}, {90, 0, true},
+                 {-90, 0, true}, {0, 90, true},   {0, -90, true},  {-90, 90, true}, {95, 0, false},
+                 {-95, 0, false}, {0, 95, false}, {0, -95, false}};
     for (const auto& c : cases) {
         PageBitmap page = BlankPage(400, 360);
         DrawOutline(page, box, c.right, c.up);
