@@ -315,13 +315,6 @@ std::vector<uint8_t> CutOut(const PageBitmap& page, int x0, int y0, int x1, int 
     return cells;
 }
 
-// The offsets (dx, dy), each within `steps`, at which a coarse copy of the page (w x h cells of 0
-// or 1, row j at cells + j * w) shows the outline of `at` moved by them, rows before columns: each
-// side inked on at least kSideMatchRatio of it and the whole outline on at least kCoarseMatchRatio,
-// with the ink widened by one cell across each line (cells beyond the copy are paper). `take` gets
-// the offset and the outline's share. The ratios are compared as the least whole counts that reach
-// them, which decide exactly as the double ratios do; Sum holds every running sum (16 bits for the
-// usual copies, so that eight offsets are compared at once).
 // sums[0] = 0 and sums[i + 1] = sums[i] + cells[i] for the w cells (of 0 or 1).
 template <class Sum>
 void RunningSums(const uint8_t* cells, int w, Sum* sums) {
@@ -329,7 +322,7 @@ void RunningSums(const uint8_t* cells, int w, Sum* sums) {
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(Sum) == 2) {
-        // Sixteen cells at a time: their sums within the sixteen in bytes (at most 16), by three
+        // Sixteen cells at a time: their sums within the sixteen in bytes (at most 16), by four
         // shifted additions, then widened and added to the sum so far.
         __m128i carry = _mm_setzero_si128();
         const __m128i zero = _mm_setzero_si128();
@@ -351,6 +344,13 @@ void RunningSums(const uint8_t* cells, int w, Sum* sums) {
     for (; i < w; ++i) sums[i + 1] = static_cast<Sum>(sums[i] + cells[i]);
 }
 
+// The offsets (dx, dy), each within `steps`, at which a coarse copy of the page (w x h cells of 0
+// or 1, row j at cells + j * w) shows the outline of `at` moved by them, rows before columns: each
+// side inked on at least kSideMatchRatio of it and the whole outline on at least kCoarseMatchRatio,
+// with the ink widened by one cell across each line (cells beyond the copy are paper). `take` gets
+// the offset and the outline's share. The ratios are compared as the least whole counts that reach
+// them, which decide exactly as the double ratios do; Sum holds every running sum (16 bits for the
+// usual copies, so that eight offsets are compared at once).
 template <class Sum, class Take>
 void ScanCoarseAs(const uint8_t* cells, int w, int h, const BoxWindow& at, int steps, Take& take) {
     static_assert(kSideMatchRatio == 0.5 && kCoarseMatchRatio == 0.9);
