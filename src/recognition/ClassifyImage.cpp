@@ -178,15 +178,14 @@ uint64_t RowBits(const uint8_t* cells, int w) {
 
 // The same sums as OutlineField with `edges` for a part at most 64 cells wide, from one 64-bit
 // word a row: the rows widened across rows and the plain rows are counted with a mask, the
-// columns of the two bands at the sides from running sums (the widened count in the low 16 bits,
-// the plain one in the high 16).
+// columns of the two bands at the sides from running sums (16 bits each, four columns to a word,
+// added four at a time).
 class NarrowField {
 public:
     static constexpr int kMaxWidth = 64;
 
     NarrowField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
-        : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)),
-          columns_(std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h + 1) * w)) {
+        : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)) {
         const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
         for (int j = 0; j < h_; ++j) plain_[j] = RowBits(ink + static_cast<size_t>(j) * stride, w_);
         for (int j = 0; j < h_; ++j) {
@@ -199,28 +198,45 @@ public:
         }
         int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
         if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
-        std::fill_n(columns_.get(), w_, 0);
+        for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
+        // The column sums of the bands' columns, four columns of 16 bits to a word: per row the
+        // widened words, then the plain ones.
+        words_ = (bandCells_[0] + bandCells_[1] + 3) / 4;
+        columns_ = std::make_unique_for_overwrite<uint64_t[]>(static_cast<size_t>(h_ + 1) * 2 * words_);
+        std::fill_n(columns_.get(), 2 * words_, 0);
         const int reach = std::min(tolerance, w_ - 1);
         for (int j = 0; j < h_; ++j) {
             uint64_t across = plain_[j];
             for (int d = 1; d <= reach; ++d) across |= (plain_[j] << d) | (plain_[j] >> d);
             across &= all;
-            const int32_t* under = &columns_[static_cast<size_t>(j) * w_];
-            int32_t* over = &columns_[static_cast<size_t>(j + 1) * w_];
-            for (const auto& band : bands)
-                for (int i = band[0]; i <= band[1]; ++i)
-                    over[i] = under[i] + static_cast<int32_t>((across >> i) & 1) + static_cast<int32_t>(((plain_[j] >> i) & 1) << 16);
+            const uint64_t wideBands = InBands(across), plainBands = InBands(plain_[j]);
+            const uint64_t* under = &columns_[static_cast<size_t>(j) * 2 * words_];
+            uint64_t* over = &columns_[static_cast<size_t>(j + 1) * 2 * words_];
+            for (int q = 0; q < words_; ++q) {
+                over[q] = under[q] + Lanes((wideBands >> (4 * q)) & 0xF);
+                over[words_ + q] = under[words_ + q] + Lanes((plainBands >> (4 * q)) & 0xF);
+            }
         }
     }
 
     int Row(int y, int xa, int xb) const { return RowOf(wide_, y, xa, xb); }
-    int Column(int x, int ya, int yb) const { return ColumnOf(x, ya, yb) & 0xFFFF; }
+    int Column(int x, int ya, int yb) const { return ColumnOf(x, ya, yb, 0); }
     int Outline(int xL, int yT, int xR, int yB) const {
-        return RowOf(plain_, yT, xL, xR) + RowOf(plain_, yB, xL, xR) + (ColumnOf(xL, yT + 1, yB - 1) >> 16) +
-               (ColumnOf(xR, yT + 1, yB - 1) >> 16);
+        return RowOf(plain_, yT, xL, xR) + RowOf(plain_, yB, xL, xR) + ColumnOf(xL, yT + 1, yB - 1, words_) +
+               ColumnOf(xR, yT + 1, yB - 1, words_);
     }
 
 private:
+    // Four bits to the low bits of four 16-bit lanes (the products do not overlap).
+    static uint64_t Lanes(uint64_t four) { return (four * 0x0000200040008001ULL) & 0x0001000100010001ULL; }
+    // The bits of the bands' columns, band 0's first.
+    uint64_t InBands(uint64_t bits) const {
+        const auto part = [&](int b) {
+            const int n = bandCells_[b];
+            return n == 0 ? 0 : (bits >> bandFrom_[b]) & (n >= 64 ? ~0ULL : (1ULL << n) - 1);
+        };
+        return part(0) | (bandCells_[1] == 0 ? 0 : part(1) << bandCells_[0]);
+    }
     int RowOf(const std::vector<uint64_t>& rows, int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
@@ -228,16 +244,28 @@ private:
         const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
         return CellsIn(rows[j] & upTo & ~((1ULL << ia) - 1));
     }
-    int32_t ColumnOf(int x, int ya, int yb) const {
+    // The widened (part 0) or plain (part words_) ink of a band column over rows ya..yb.
+    int ColumnOf(int x, int ya, int yb, int part) const {
         const int i = x - x0_;
         const int ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
         if (i < 0 || i >= w_ || ja > jb) return 0;
-        return columns_[static_cast<size_t>(jb + 1) * w_ + i] - columns_[static_cast<size_t>(ja) * w_ + i];
+        int slot;
+        if (i >= bandFrom_[0] && i < bandFrom_[0] + bandCells_[0])
+            slot = i - bandFrom_[0];
+        else if (i >= bandFrom_[1] && i < bandFrom_[1] + bandCells_[1])
+            slot = bandCells_[0] + i - bandFrom_[1];
+        else
+            return 0;
+        const size_t word = static_cast<size_t>(part + slot / 4);
+        const int shift = 16 * (slot % 4);
+        const auto at = [&](int j) { return static_cast<int>((columns_[static_cast<size_t>(j) * 2 * words_ + word] >> shift) & 0xFFFF); };
+        return at(jb + 1) - at(ja);
     }
 
     int x0_, y0_, w_, h_;
     std::vector<uint64_t> plain_, wide_;
-    std::unique_ptr<int32_t[]> columns_;  // only the side bands' columns are written
+    int bandFrom_[2] = {0, 0}, bandCells_[2] = {0, 0}, words_ = 0;
+    std::unique_ptr<uint64_t[]> columns_;  // only the side bands' columns
 };
 
 // to[i] |= any of from[i * k .. i * k + k - 1], for `count` blocks of k (1 to 4) cells.
@@ -1027,7 +1055,7 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
     };
     for (const auto& [cx, cy] : centres) {
         const int x0 = window.xL + cx - reach, y0 = window.yT + cy - reach, x1 = window.xR + cx + reach, y1 = window.yB + cy + reach;
-        if (x1 - x0 < NarrowField::kMaxWidth)
+        if (x1 - x0 < NarrowField::kMaxWidth && y1 - y0 < 65535)
             rankAround(FieldOf<NarrowField>(page, x0, y0, x1, y1, tolerance, 2 * reach + 1), cx, cy);
         else
             rankAround(FieldOf<OutlineField>(page, x0, y0, x1, y1, tolerance, 2 * reach + 1), cx, cy);
