@@ -25,6 +25,7 @@
 #include <complex>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "app/Failure.h"
@@ -1063,11 +1064,62 @@ std::string FormatConfidence(int16_t confidence) { return std::to_string(confide
 
 namespace {
 
+// A profile's sample, made once for the pages of a run rather than once a page: kept with the box
+// corners it was made from, and used again while the profile at that address still has exactly
+// those (a profile edited, reloaded or freed and its place reused gets a new sample). Workers
+// classify at once; they share what is kept under a lock and compare outside it.
+class KeptSamples {
+public:
+    std::vector<int> SampleOf(const Profile& profile) {
+        const int n = BoxCountOf(profile);
+        std::shared_ptr<const Kept> found;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            for (const auto& k : kept_)
+                if (k->profile == &profile) found = k;
+        }
+        if (found && SameBoxes(*found, profile, n)) return found->sample;
+        auto made = std::make_shared<Kept>();
+        made->profile = &profile;
+        made->corners.reserve(4 * static_cast<size_t>(n));
+        for (int m = 0; m < n; ++m) {
+            const OmrBox& b = profile.Boxes[m];
+            made->corners.insert(made->corners.end(), {b.L, b.T, b.R, b.B});
+        }
+        made->sample = SampledBoxes(profile);
+        const std::lock_guard<std::mutex> guard(lock_);
+        std::erase_if(kept_, [&](const std::shared_ptr<const Kept>& k) { return k->profile == &profile; });
+        if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
+        kept_.push_back(made);
+        return made->sample;
+    }
+
+private:
+    static constexpr size_t kMostKept = 256;
+    struct Kept {
+        const Profile* profile = nullptr;
+        std::vector<int16_t> corners;  // L, T, R, B of each box sampled from
+        std::vector<int> sample;
+    };
+    static bool SameBoxes(const Kept& k, const Profile& profile, int n) {
+        if (k.corners.size() != 4 * static_cast<size_t>(n)) return false;
+        for (int m = 0; m < n; ++m) {
+            const OmrBox& b = profile.Boxes[m];
+            const int16_t* c = &k.corners[4 * static_cast<size_t>(m)];
+            if (c[0] != b.L || c[1] != b.T || c[2] != b.R || c[3] != b.B) return false;
+        }
+        return true;
+    }
+    std::mutex lock_;
+    std::vector<std::shared_ptr<const Kept>> kept_;
+};
+
 // The sampled boxes of every profile that is searched (none for the others).
 std::vector<std::vector<int>> SamplesOf(const std::vector<Profile>& profiles) {
+    static KeptSamples kept;
     std::vector<std::vector<int>> samples(profiles.size());
     for (size_t i = 0; i < profiles.size(); ++i)
-        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = SampledBoxes(profiles[i]);
+        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = kept.SampleOf(profiles[i]);
     return samples;
 }
 

@@ -78,6 +78,32 @@ TEST(SnapToOutline, FindsTheOutlineNearByOnNarrowAndWideBoxesAndNothingBeyondThe
     EXPECT_EQ(SnapToOutline(page, WindowOf(Box(180, 60, 200, 40), {}, kHeight), {}, 4), (BoxShift{}));
 }
 
+// The sample of a profile is made once for many pages, but a profile changed in place (its count
+// or only where its boxes lie) is sampled again.
+TEST(ClassifyPage, SamplesAProfileChangedInPlaceAgain) {
+    std::vector<OmrBox> row, grid;
+    for (int i = 0; i < 40; ++i) {
+        row.push_back(Box(20 + 30 * i, 60, 40 + 30 * i, 40));
+        grid.push_back(Box(20 + 30 * (i % 8), 60 + 30 * (i / 8), 40 + 30 * (i % 8), 40 + 30 * (i / 8)));
+    }
+    const size_t rowSample = SampledBoxes(MakeProfile("P", row)).size();
+    const size_t gridSample = SampledBoxes(MakeProfile("P", grid)).size();
+    ASSERT_NE(rowSample, gridSample);
+    const PageBitmap page = BlankPage(1300, 300);
+    std::vector<Profile> profiles{MakeProfile("P", row)};
+    std::vector<ProfileMatch> table;
+    for (int page_ = 0; page_ < 2; ++page_) {
+        ClassifyPage(page, profiles, "f.tif", table);
+        EXPECT_EQ(table[0].Sampled, static_cast<int16_t>(rowSample));
+    }
+    profiles[0].Boxes = grid;  // the same count, other places
+    ClassifyPage(page, profiles, "f.tif", table);
+    EXPECT_EQ(table[0].Sampled, static_cast<int16_t>(gridSample));
+    profiles[0].Count = 10;  // fewer boxes counted: all of them are sampled
+    ClassifyPage(page, profiles, "f.tif", table);
+    EXPECT_EQ(table[0].Sampled, 10);
+}
+
 BoxShift Found(const PageBitmap& page, const OmrBox& box, bool& any, int radius = 90, ScaleFactors scale = {}) {
     const auto found = FindOutlineCandidates(page, WindowOf(box, scale, page.PageHeight), radius, 2);
     any = !found.empty();
