@@ -1193,14 +1193,35 @@ PageBitmap TurnedPage(const PageBitmap& page) {
     turned.PaddedWidth = page.PaddedWidth;
     turned.ImageDpiX = page.ImageDpiX;
     turned.ImageDpiY = page.ImageDpiY;
-    turned.InkMatrix.assign(page.InkMatrix.size(), 0);
     const int W = std::min<int32_t>(page.PageWidth, page.PaddedWidth), H = page.PageHeight;
-    if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * H) return turned;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* from = &page.InkMatrix[static_cast<size_t>(H - 1 - y) * page.PaddedWidth];
-        uint8_t* to = &turned.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
-        for (int x = 0; x < W; ++x) to[x] = from[W - 1 - x];
+    const size_t cells = static_cast<size_t>(page.PaddedWidth) * H;
+    if (page.InkMatrix.size() < cells || W <= 0) {
+        turned.InkMatrix.assign(page.InkMatrix.size(), 0);
+        return turned;
     }
+    // The page's rows read backwards are the turned rows, each with its padding cells first: the
+    // matrix is read backwards eight cells at a time (a word's bytes swapped), and each row's
+    // cells are then moved to its front and paper put after them.
+    turned.InkMatrix.resize(page.InkMatrix.size());
+    const uint8_t* from = page.InkMatrix.data();
+    uint8_t* to = turned.InkMatrix.data();
+    size_t k = 0;
+    for (; k + 8 <= cells; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, from + cells - k - 8, 8);
+        w = ((w & 0x00FF00FF00FF00FFULL) << 8) | ((w >> 8) & 0x00FF00FF00FF00FFULL);
+        w = ((w & 0x0000FFFF0000FFFFULL) << 16) | ((w >> 16) & 0x0000FFFF0000FFFFULL);
+        w = (w << 32) | (w >> 32);
+        std::memcpy(to + k, &w, 8);
+    }
+    for (; k < cells; ++k) to[k] = from[cells - 1 - k];
+    const size_t padding = static_cast<size_t>(page.PaddedWidth) - W;
+    if (padding > 0)
+        for (int y = 0; y < H; ++y) {
+            uint8_t* row = &turned.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+            std::memmove(row, row + padding, static_cast<size_t>(W));
+            std::memset(row + W, 0, padding);
+        }
     return turned;
 }
 

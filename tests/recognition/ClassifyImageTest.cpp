@@ -104,6 +104,26 @@ TEST(ClassifyPage, SamplesAProfileChangedInPlaceAgain) {
     EXPECT_EQ(table[0].Sampled, 10);
 }
 
+// The half turn maps cell (x, y) to (W - 1 - x, H - 1 - y) on pages with and without padding
+// cells, leaves the padding paper whatever it held, and keeps a matrix too small for its sizes.
+TEST(TurnedPage, TurnsEveryCellAndLeavesThePaddingPaper) {
+    for (const int width : {64, 61}) {
+        PageBitmap page = BlankPage(width, 9);
+        for (int y = 0; y < page.PageHeight; ++y)
+            for (int x = 0; x < page.PaddedWidth; ++x) page.Ink(x, y) = x >= width || (x * 7 + y * 3) % 5 == 0;
+        const PageBitmap turned = TurnedPage(page);
+        ASSERT_EQ(turned.InkMatrix.size(), page.InkMatrix.size());
+        for (int y = 0; y < page.PageHeight; ++y)
+            for (int x = 0; x < page.PaddedWidth; ++x) {
+                const int expected = x < width ? page.Ink(width - 1 - x, page.PageHeight - 1 - y) : 0;
+                ASSERT_EQ(turned.Ink(x, y), expected) << width << ": " << x << "," << y;
+            }
+    }
+    PageBitmap cut = BlankPage(64, 9);
+    cut.InkMatrix.assign(100, 1);
+    EXPECT_EQ(TurnedPage(cut).InkMatrix, std::vector<uint8_t>(100, 0));
+}
+
 BoxShift Found(const PageBitmap& page, const OmrBox& box, bool& any, int radius = 90, ScaleFactors scale = {}) {
     const auto found = FindOutlineCandidates(page, WindowOf(box, scale, page.PageHeight), radius, 2);
     any = !found.empty();
