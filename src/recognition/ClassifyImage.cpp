@@ -28,6 +28,10 @@
 #include <mutex>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
@@ -446,6 +450,7 @@ class InkAround {
 public:
     static constexpr int kMaxWidth = 64;
     static constexpr int kMaxHeight = 160;
+    static_assert(kMaxHeight < 256, "the band counts a column in a byte");
 
     // False (and nothing read) when the rectangle x0..x1, y0..y1 is too large; the band is rows
     // ya..yb, within y0..y1.
@@ -453,7 +458,7 @@ public:
         const int w = x1 - x0 + 1, h = y1 - y0 + 1;
         if (w < 1 || w > kMaxWidth || h < 1 || h > kMaxHeight) return false;
         x0_ = x0, y0_ = y0, w_ = w, h_ = h;
-        std::fill_n(band_, w, 0);
+        std::fill_n(band_, w, uint8_t{0});
         std::fill_n(rows_, h, 0);
         const int pageWidth = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
         if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return true;
@@ -470,9 +475,26 @@ public:
         }
         for (int j = ja; j <= jb; ++j) {
             const uint8_t* cells = &page.InkMatrix[static_cast<size_t>(y0 + j) * page.PaddedWidth + xa];
-            rows_[j] = RowBits(cells, n) << skip;
-            if (y0 + j >= ya && y0 + j <= yb)
-                for (int i = 0; i < n; ++i) band_[skip + i] += cells[i];
+            const bool inBand = y0 + j >= ya && y0 + j <= yb;
+            uint8_t* band = band_ + skip;
+            uint64_t bits = 0;
+            int i = 0;
+#if defined(__SSE2__)
+            // Sixteen cells of 0 or 1 at a time: shifted to the top bit of their bytes, whose
+            // mask is the row's bits; added bytewise to the band (it counts at most kMaxHeight).
+            for (; i + 16 <= n; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+                bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)))) << i;
+                if (inBand) {
+                    __m128i* to = reinterpret_cast<__m128i*>(band + i);
+                    _mm_storeu_si128(to, _mm_add_epi8(_mm_loadu_si128(to), v));
+                }
+            }
+#endif
+            if (i < n) bits |= RowBits(cells + i, n - i) << i;
+            if (inBand)
+                for (; i < n; ++i) band[i] = static_cast<uint8_t>(band[i] + cells[i]);
+            rows_[j] = bits << skip;
         }
         return true;
     }
@@ -495,7 +517,7 @@ public:
 private:
     int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
     uint64_t rows_[kMaxHeight];
-    int band_[kMaxWidth];
+    uint8_t band_[kMaxWidth];  // the band's ink of each column, from column x0_
 };
 
 // SnapToOutline on the ink of `ink`, read over the window at `shift` widened by reach + 1 each

@@ -49,6 +49,8 @@ TEST(SnapToOutline, FindsTheOutlineNearByOnNarrowAndWideBoxesAndNothingBeyondThe
     } cases[] = {
         {"narrow, moved", 100, 60, 120, 40, 3, -2, true, {}, {3, -2}},
         {"wide, moved", 60, 60, 140, 40, -4, 4, true, {}, {-4, 4}},
+        {"56 cells around, moved", 100, 60, 145, 40, 2, -3, true, {}, {2, -3}},
+        {"64 cells around, moved", 100, 60, 153, 40, -1, 4, true, {}, {-1, 4}},
         {"narrow, from an offset", 100, 60, 120, 40, 7, 0, true, {5, 0}, {7, 0}},
         {"wide, from an offset", 60, 60, 140, 40, 7, -1, true, {5, 0}, {7, -1}},
         {"narrow, left line on the first column", 3, 60, 23, 40, -3, 0, true, {}, {-3, 0}},
