@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
@@ -49,7 +53,16 @@ void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width,
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* line = bits + static_cast<size_t>(y) * pitch;
         uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * paddedWidth;
-        for (int32_t i = 0; i < pitch; ++i) std::memcpy(row + 8 * i, kCellsOfByte[line[i]].data(), 8);
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Two bytes' cells at a time, in one 16-byte store.
+        for (; i + 2 <= pitch; i += 2) {
+            const __m128i two = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCellsOfByte[line[i]].data())),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCellsOfByte[line[i + 1]].data())));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 8 * i), two);
+        }
+#endif
+        for (; i < pitch; ++i) std::memcpy(row + 8 * i, kCellsOfByte[line[i]].data(), 8);
     }
 }
 

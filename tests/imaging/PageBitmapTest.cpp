@@ -24,6 +24,19 @@ TEST(PageBitmap, BitsBecomeCells) {
     EXPECT_EQ(row1, std::vector<int>{23});
 }
 
+TEST(PageBitmap, EveryByteValueBecomesItsEightCellsInLinesOfAnyLength) {
+    // Two scan lines of 257 bytes (an odd count): every byte value in turn, then one more.
+    constexpr int kPitch = 257;
+    std::vector<uint8_t> bits(2 * kPitch);
+    for (int i = 0; i < 2 * kPitch; ++i) bits[i] = static_cast<uint8_t>(i * 37 + i / kPitch);
+    PageBitmap page;
+    FillInkMatrixFromBits(page, bits.data(), 8 * kPitch, 2, kPitch);
+    ASSERT_EQ(page.InkMatrix.size(), static_cast<size_t>(16 * kPitch));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8 * kPitch; ++x)
+            ASSERT_EQ(page.Ink(x, y), (bits[y * kPitch + x / 8] >> (7 - x % 8)) & 1) << x << "," << y;
+}
+
 TEST(PageBitmap, RefillClearsTheOldInk) {
     const uint8_t full[] = {0xFF, 0xFF, 0xFF, 0xFF};
     const uint8_t empty[] = {0, 0, 0, 0};
