@@ -655,10 +655,19 @@ Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, do
         for (size_t k = i + 1; k < samples.size(); ++k) {
             const std::complex<double> d(samples[k].px - samples[i].px, samples[k].py - samples[i].py);
             if (std::abs(d) < apart) continue;
+            // The centres lie on half cells, so the squared lengths of d and of qk - qi are exact,
+            // and their ratio is the squared scale of the pair to a rounding: a pair whose scale is
+            // far out of bounds is passed over without the division, the root and the angle.
+            const double squareD = d.real() * d.real() + d.imag() * d.imag();
+            constexpr double kLowest = (1 - kMaxScaleChange) * (1 - kMaxScaleChange) * (1 - 1e-9);
+            constexpr double kHighest = (1 + kMaxScaleChange) * (1 + kMaxScaleChange) * (1 + 1e-9);
             for (const Scored& ci : samples[i].candidates)
                 for (const Scored& ck : samples[k].candidates) {
                     const std::complex<double> qi(samples[i].px + ci.shift.Dx, samples[i].py + ci.shift.Dy);
                     const std::complex<double> qk(samples[k].px + ck.shift.Dx, samples[k].py + ck.shift.Dy);
+                    const double ex = qk.real() - qi.real(), ey = qk.imag() - qi.imag();
+                    const double squareScale = (ex * ex + ey * ey) / squareD;
+                    if (squareScale < kLowest || squareScale > kHighest) continue;
                     const std::complex<double> m = (qk - qi) / d;
                     if (std::abs(std::abs(m) - 1) > kMaxScaleChange || std::abs(std::arg(m)) > kMaxRotation) continue;
                     Hypothesis h;
@@ -744,7 +753,11 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
     double cx = 0, cy = 0;
     for (const Sampled& s : sampled) cx += s.x / sampled.size(), cy += s.y / sampled.size();
     // Each box's distance to the nearest one taken so far, brought up to date as boxes are taken.
+    // The window centres lie on half cells, so the squares of their distances are exact: a box
+    // whose square is larger than that of the nearest one is farther without a doubt, and its
+    // distance (a root) need not be taken.
     std::vector<double> nearest(sampled.size(), 1e18);
+    std::vector<double> nearestSquare(sampled.size(), 1e300);
     while (order.size() < sampled.size()) {
         size_t pick = 0;
         double farthest = -1;
@@ -755,9 +768,14 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
         }
         taken[pick] = true;
         order.push_back(pick);
-        for (size_t i = 0; i < sampled.size(); ++i)
-            if (!taken[i])
-                nearest[i] = std::min(nearest[i], std::hypot(sampled[i].x - sampled[pick].x, sampled[i].y - sampled[pick].y));
+        for (size_t i = 0; i < sampled.size(); ++i) {
+            if (taken[i]) continue;
+            const double ex = sampled[i].x - sampled[pick].x, ey = sampled[i].y - sampled[pick].y;
+            const double square = ex * ex + ey * ey;
+            if (square > nearestSquare[i]) continue;
+            const double d = std::hypot(ex, ey);
+            if (d < nearest[i]) nearest[i] = d, nearestSquare[i] = square;
+        }
     }
     const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
     const auto addTo = [&](std::vector<Sample>& samples, const Sampled& s, const std::vector<BoxShift>& found, BoxShift by) {
