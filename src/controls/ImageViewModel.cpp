@@ -24,14 +24,20 @@ ImageViewModel::ImageViewModel(Probe probe) : probe_(std::move(probe)) {}
 
 // ---- image and display ----------------------------------------------------------------------
 
-void ImageViewModel::SetImageFile(const std::filesystem::path& file) {
+void ImageViewModel::SetImageFile(const std::filesystem::path& file) { TakeImageFile(file, nullptr); }
+
+void ImageViewModel::SetImageFile(const std::filesystem::path& file, ImageSize size) { TakeImageFile(file, &size); }
+
+void ImageViewModel::TakeImageFile(const std::filesystem::path& file, const ImageSize* known) {
     ClearAnnotations();
     file_ = file;
     ++imageSerial_;
     size_ = {};
     problem_.clear();
     displayed_ = false;
-    if (!file.empty()) {
+    if (known) {
+        size_ = *known;
+    } else if (!file.empty()) {
         if (auto size = probe_(file, problem_)) size_ = *size;
     }
     scrollX_ = scrollY_ = 0;

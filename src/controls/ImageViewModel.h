@@ -112,6 +112,8 @@ public:
     // view shows it once Display() is called. A file that cannot be read shows nothing and leaves
     // its reason in ImageProblem().
     void SetImageFile(const std::filesystem::path& file);
+    // The same for a file whose pixel size is known (its page was just decoded): it is not probed.
+    void SetImageFile(const std::filesystem::path& file, ImageSize size);
     const std::filesystem::path& ImageFile() const { return file_; }
     // Counts SetImageFile calls, so a renderer reloads a working copy rewritten under the same name.
     std::uint64_t ImageSerial() const { return imageSerial_; }
@@ -190,6 +192,8 @@ private:
 
     Annotation* Find(std::uint64_t id);
     void ClearAnnotations();
+    // SetImageFile with the pixel size given (`known`) or probed (null).
+    void TakeImageFile(const std::filesystem::path& file, const ImageSize* known);
     void ClampScroll();
     void SetZoomAndScroll(double percent, double scrollX, double scrollY);
     ImageRect DraggedRect(ViewPoint view) const;

@@ -120,12 +120,13 @@ ImageResolution Pcx(const std::string& s) {
 
 }  // namespace
 
+ImageResolution ResolutionFromTiff(const TiffDpi& dpi) { return {Dpi(dpi.x), Dpi(dpi.y)}; }
+
 ImageResolution RecordedResolution(const std::filesystem::path& file, ImageKind kind) {
     switch (kind) {
         case ImageKind::Tif:
         case ImageKind::Unknown: {
-            const TiffDpi dpi = TiffResolution(file);
-            return {Dpi(dpi.x), Dpi(dpi.y)};
+            return ResolutionFromTiff(TiffResolution(file));
         }
         case ImageKind::Png: return Png(ReadHead(file));
         case ImageKind::Jpg: return Jpeg(ReadHead(file));

@@ -21,4 +21,8 @@ struct ImageResolution {
 // file records none or a value outside 1..32767, or cannot be read.
 ImageResolution RecordedResolution(const std::filesystem::path& file, ImageKind kind);
 
+// The same for a TIFF whose resolution tags were read (TiffResolutionOf).
+struct TiffDpi;
+ImageResolution ResolutionFromTiff(const TiffDpi& dpi);
+
 }  // namespace tallyfox

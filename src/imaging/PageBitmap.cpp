@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
@@ -43,13 +47,39 @@ void FillInkMatrixFromBits(PageBitmap& page, const uint8_t* bits, int32_t width,
     // matrix as it was.
     TakePageSizes(page, width, height, pitch);
     const int16_t paddedWidth = page.PaddedWidth;
+    std::vector<uint8_t>& matrix = page.InkMatrix;
+    const size_t cells = static_cast<size_t>(paddedWidth) * height;
+    if (cells == 0) {
+        matrix.clear();
+        return;
+    }
     // Every cell is written below, from its byte's row of the table (zero bytes give paper), so
-    // the matrix needs no clearing pass first: one pass of stores over the matrix is all it costs.
-    page.InkMatrix.resize(static_cast<size_t>(paddedWidth) * height);
+    // nothing is cleared first: the rows that lie within the old matrix are overwritten where they
+    // are, and the others are made in a spare row and appended to storage reserved for them (a
+    // matrix grown by resizing would have its new part filled with zeros first). The old cells
+    // are not kept when the matrix needs larger storage.
+    if (matrix.capacity() < cells) {
+        std::vector<uint8_t> fresh;
+        fresh.reserve(cells);
+        matrix.swap(fresh);
+    }
+    const int32_t inPlace = static_cast<int32_t>(std::min(matrix.size(), cells) / paddedWidth);
+    matrix.resize(static_cast<size_t>(inPlace) * paddedWidth);
+    std::vector<uint8_t> spare(inPlace < height ? static_cast<size_t>(paddedWidth) : 0);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* line = bits + static_cast<size_t>(y) * pitch;
-        uint8_t* row = page.InkMatrix.data() + static_cast<size_t>(y) * paddedWidth;
-        for (int32_t i = 0; i < pitch; ++i) std::memcpy(row + 8 * i, kCellsOfByte[line[i]].data(), 8);
+        uint8_t* row = y < inPlace ? matrix.data() + static_cast<size_t>(y) * paddedWidth : spare.data();
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Two bytes' cells at a time, in one 16-byte store.
+        for (; i + 2 <= pitch; i += 2) {
+            const __m128i two = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCellsOfByte[line[i]].data())),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCellsOfByte[line[i + 1]].data())));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 8 * i), two);
+        }
+#endif
+        for (; i < pitch; ++i) std::memcpy(row + 8 * i, kCellsOfByte[line[i]].data(), 8);
+        if (y >= inPlace) matrix.insert(matrix.end(), spare.begin(), spare.end());
     }
 }
 

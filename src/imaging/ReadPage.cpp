@@ -30,14 +30,26 @@ std::string DecodeFailure(const std::filesystem::path& file) {
     return "Cannot read the image file " + Utf8FromPath(file) + ": " + why;
 }
 
+// What the page takes from a TIFF's tags, read in the same opening as the inspection.
+struct TiffTags {
+    bool Read = false;
+    ImageResolution Dpi;
+    StackOrigin Origin;
+};
+
 // Brings the decoded bitmap to its prepared form and returns the file the image view shows.
 std::filesystem::path Prepare(PageRead& read, ImageKind kind, const std::filesystem::path& file,
-                              const std::filesystem::path& copyFolder) {
+                              const std::filesystem::path& copyFolder, TiffTags& tags) {
     ImageHandle& bitmap = read.Page.ImageHandle;
     if (kind == ImageKind::Tif) {
-        read.Tiff.emplace().SetImage(file);
+        // One opening of the file gives the inspection and the page's resolution and origin; the
+        // tags are only used when no copy is written (a copy could be written over the file).
+        const TiffFile tif = OpenTiff(file, "r");
+        read.Tiff.emplace().SetImage(file, tif.get());
+        tags = {true, ResolutionFromTiff(TiffResolutionOf(tif.get())), StackOriginOf(tif.get())};
         NormaliseOneBit(bitmap);
         if (IsAcceptedCompression(read.Tiff->Compression()) || !IsOneBitBitmap(bitmap) || copyFolder.empty()) return file;
+        tags.Read = false;
         const std::filesystem::path copy = copyFolder / "temp.tif";
         SaveGroup4Tiff(bitmap, copy);
         return copy;
@@ -70,7 +82,8 @@ void ReadInto(PageRead& read, const std::filesystem::path& file, ImageKind kind,
     read.Page.ImageHandle = DecodeImage(file, kind);
     if (!read.Page.ImageHandle) throw Failure(DecodeFailure(file));
 
-    read.Shown = Prepare(read, kind, file, copyFolder);
+    TiffTags tags;
+    read.Shown = Prepare(read, kind, file, copyFolder, tags);
 
     FIBITMAP* dib = read.Page.ImageHandle.get();
     if (FreeImage_GetImageType(dib) != FIT_BITMAP) {
@@ -88,11 +101,12 @@ void ReadInto(PageRead& read, const std::filesystem::path& file, ImageKind kind,
     const auto paddedWidth = 8LL * FreeImage_GetPitch(dib);
     if (width > kLargestPageSide || height > kLargestPageSide || paddedWidth > kLargestPageSide)
         throw Failure(PageSizeRefusal(width, height));
-    const ImageResolution dpi = RecordedResolution(file, kind);
+    if (tags.Read) TakeLastTiffError();  // as reading the tags afresh would leave it
+    const ImageResolution dpi = tags.Read ? tags.Dpi : RecordedResolution(file, kind);
     FillInkMatrix(read.Page);
     read.Page.ImageDpiX = dpi.DpiX;
     read.Page.ImageDpiY = dpi.DpiY;
-    read.Page.Origin = kind == ImageKind::Tif ? ReadStackOrigin(file) : StackOrigin{};
+    read.Page.Origin = kind != ImageKind::Tif ? StackOrigin{} : tags.Read ? tags.Origin : ReadStackOrigin(file);
     read.Outcome = PageReadOutcome::Read;
 }
 

@@ -15,15 +15,18 @@ namespace tallyfox {
 StackOrigin ReadStackOrigin(const std::filesystem::path& file) {
     TiffFile tif = OpenTiff(file, "r");
     TakeLastTiffError();
+    return StackOriginOf(tif.get());
+}
+
+StackOrigin StackOriginOf(TIFF* tif) {
     if (!tif) return {};
     const char* software = nullptr;
     const char* document = nullptr;
     uint16_t page = 0, pages = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_SOFTWARE, &software) || !software ||
-        std::strcmp(software, kStackPageSoftware) != 0)
+    if (!TIFFGetField(tif, TIFFTAG_SOFTWARE, &software) || !software || std::strcmp(software, kStackPageSoftware) != 0)
         return {};
-    if (!TIFFGetField(tif.get(), TIFFTAG_DOCUMENTNAME, &document) || !document || !*document) return {};
-    if (!TIFFGetField(tif.get(), TIFFTAG_PAGENUMBER, &page, &pages)) return {};
+    if (!TIFFGetField(tif, TIFFTAG_DOCUMENTNAME, &document) || !document || !*document) return {};
+    if (!TIFFGetField(tif, TIFFTAG_PAGENUMBER, &page, &pages)) return {};
     return StackOrigin{document, page + 1};
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+typedef struct tiff TIFF;  // libtiff's file handle (tiffio.h)
+
 namespace tallyfox {
 
 struct StackOrigin {
@@ -22,6 +24,8 @@ inline constexpr const char* kStackPageSoftware = "Tallyfox CheckBoxes stack spl
 // The origin recorded in the first page of `file`; empty for any other file or one that cannot be
 // opened as TIFF.
 StackOrigin ReadStackOrigin(const std::filesystem::path& file);
+// The same from an open handle (null: none).
+StackOrigin StackOriginOf(TIFF* tif);
 
 // Records `origin` in the one-page TIFF `file` (Failure on I/O). The page data stay as they are.
 void WriteStackOrigin(const std::filesystem::path& file, const StackOrigin& origin);

@@ -208,9 +208,16 @@ void TiffInspector::SetImage(const std::filesystem::path& file) {
     compression_ = kCompressionNotAccepted;
     pageCount_ = 0;
     TiffFile tif = OpenTiff(file, "r");
+    SetImage(file, tif.get());
+}
+
+void TiffInspector::SetImage(const std::filesystem::path& file, TIFF* tif) {
+    image_ = file;
+    compression_ = kCompressionNotAccepted;
+    pageCount_ = 0;
     if (!tif) return;
-    compression_ = CodeOfCurrentPage(tif.get());
-    pageCount_ = static_cast<int>(TIFFNumberOfDirectories(tif.get()));
+    compression_ = CodeOfCurrentPage(tif);
+    pageCount_ = static_cast<int>(TIFFNumberOfDirectories(tif));
 }
 
 void TiffInspector::DeletePages(int first, int count) {
@@ -254,16 +261,20 @@ std::string TakeLastTiffError() { return std::exchange(lastTiffError, std::strin
 
 
 TiffDpi TiffResolution(const std::filesystem::path& file) {
-    TiffDpi dpi;
     TiffFile tif = OpenTiff(file, "r");
     TakeLastTiffError();
+    return TiffResolutionOf(tif.get());
+}
+
+TiffDpi TiffResolutionOf(TIFF* tif) {
+    TiffDpi dpi;
     if (!tif) return dpi;
     float x = 0, y = 0;
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     const double perInch = unit == RESUNIT_INCH ? 1.0 : unit == RESUNIT_CENTIMETER ? 2.54 : 0.0;
-    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &x) == 1 && x > 0) dpi.x = x * perInch;
-    if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &y) == 1 && y > 0) dpi.y = y * perInch;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1 && x > 0) dpi.x = x * perInch;
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1 && y > 0) dpi.y = y * perInch;
     return dpi;
 }
 

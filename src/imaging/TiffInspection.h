@@ -25,6 +25,8 @@ class TiffInspector {
 public:
     // Points at `file` and reads its compression code and page count (0 / 0 when unreadable).
     void SetImage(const std::filesystem::path& file);
+    // The same from `tif`, a handle open on `file` (null when it could not be opened).
+    void SetImage(const std::filesystem::path& file, TIFF* tif);
     const std::filesystem::path& Image() const { return image_; }
     int Compression() const { return compression_; }
     int PageCount() const { return pageCount_; }
@@ -63,5 +65,7 @@ struct TiffDpi {
     double y = 0;
 };
 TiffDpi TiffResolution(const std::filesystem::path& file);
+// The same from an open handle (null: none).
+TiffDpi TiffResolutionOf(TIFF* tif);
 
 }  // namespace tallyfox

@@ -25,7 +25,12 @@
 #include <complex>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -492,21 +497,22 @@ std::vector<int> ColumnsInk(const PageBitmap& page, int xa, int ya, int xb, int 
     return columns;
 }
 
-// Ink on the one-cell outline of a rectangle.
-int InkOnOutline(const PageBitmap& page, int xL, int yT, int xR, int yB) {
-    return InkIn(page, xL, yT, xR, yT) + InkIn(page, xL, yB, xR, yB) + InkIn(page, xL, yT + 1, xL, yB - 1) +
-           InkIn(page, xR, yT + 1, xR, yB - 1);
+// Ink on the one-cell outline of a rectangle, read from `ink` (PageInk or InkAround below).
+template <class Ink>
+int InkOnOutline(const Ink& ink, int xL, int yT, int xR, int yB) {
+    return ink.Row(yT, xL, xR) + ink.Row(yB, xL, xR) + ink.Column(xL, yT + 1, yB - 1) + ink.Column(xR, yT + 1, yB - 1);
 }
 
 // The share of a window's outline that is ink, each side taken on the best of the lines within
 // `slack` of it (a box a little larger or smaller than the profile's still has all four).
-double OutlineShare(const PageBitmap& page, const BoxWindow& w, int slack) {
+template <class Ink>
+double OutlineShare(const Ink& ink, const BoxWindow& w, int slack) {
     int lower = 0, upper = 0, left = 0, right = 0;
     for (int d = -slack; d <= slack; ++d) {
-        lower = std::max(lower, InkIn(page, w.xL, w.yT + d, w.xR, w.yT + d));
-        upper = std::max(upper, InkIn(page, w.xL, w.yB + d, w.xR, w.yB + d));
-        left = std::max(left, InkIn(page, w.xL + d, w.yT, w.xL + d, w.yB));
-        right = std::max(right, InkIn(page, w.xR + d, w.yT, w.xR + d, w.yB));
+        lower = std::max(lower, ink.Row(w.yT + d, w.xL, w.xR));
+        upper = std::max(upper, ink.Row(w.yB + d, w.xL, w.xR));
+        left = std::max(left, ink.Column(w.xL + d, w.yT, w.yB));
+        right = std::max(right, ink.Column(w.xR + d, w.yT, w.yB));
     }
     return static_cast<double>(lower + upper + left + right) / (2 * (w.xR - w.xL + 1) + 2 * (w.yB - w.yT + 1));
 }
@@ -555,6 +561,142 @@ bool PaperInside(const PageBitmap& page, const BoxWindow& window, int dx, int dy
     const auto cells = [&](int from, int to) { return (across - 2 * from) * (up - 2 * from) - (across - 2 * to) * (up - 2 * to); };
     if (band(near, far) <= kInsideInkRatio * cells(near, far)) return true;
     return band(-far, -near) <= kOutsideInkRatio * cells(-far, -near);
+}
+
+// The ink of a box's surroundings as SnapToOutline and the check of an outline read it, straight
+// from the page: rows and columns counted as they are asked for, and the columns over one band of
+// rows counted once.
+class PageInk {
+public:
+    // The band: columns x0..x1 over rows ya..yb.
+    PageInk(const PageBitmap& page, int x0, int x1, int ya, int yb)
+        : page_(page), x0_(x0), band_(ColumnsInk(page, x0, ya, x1, yb)) {}
+    int Row(int y, int xa, int xb) const { return InkIn(page_, xa, y, xb, y); }
+    int Column(int x, int ya, int yb) const { return InkIn(page_, x, ya, x, yb); }
+    int BandColumn(int x) const { return band_[static_cast<size_t>(x - x0_)]; }
+
+private:
+    const PageBitmap& page_;
+    int x0_;
+    std::vector<int> band_;
+};
+
+inline void PrefetchCells(const uint8_t* cells) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(cells);
+#else
+    (void)cells;
+#endif
+}
+
+// The same counts from one read of a rectangle of the page at most 64 cells wide: each row one
+// word, bit i the cell of column x0 + i (cells off the page are paper), and the columns over the
+// band counted on the way. Only counts inside the rectangle are asked of it.
+class InkAround {
+public:
+    static constexpr int kMaxWidth = 64;
+    static constexpr int kMaxHeight = 160;
+    static_assert(kMaxHeight < 256, "the band counts a column in a byte");
+
+    // False (and nothing read) when the rectangle x0..x1, y0..y1 is too large; the band is rows
+    // ya..yb, within y0..y1.
+    bool Read(const PageBitmap& page, int x0, int y0, int x1, int y1, int ya, int yb) {
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        if (w < 1 || w > kMaxWidth || h < 1 || h > kMaxHeight) return false;
+        x0_ = x0, y0_ = y0, w_ = w, h_ = h;
+        std::fill_n(band_, w, uint8_t{0});
+        std::fill_n(rows_, h, 0);
+        const int pageWidth = std::min<int32_t>(page.PageWidth, page.PaddedWidth);
+        if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * page.PageHeight) return true;
+        const int xa = std::max(0, x0), xb = std::min(pageWidth - 1, x1);
+        const int ja = std::max(0, y0) - y0, jb = std::min<int>(page.PageHeight - 1, y1) - y0;
+        if (xa > xb) return true;
+        const int skip = xa - x0, n = xb - xa + 1;
+        // The rows lie a page width apart, each on cache lines of its own that are rarely still
+        // cached: asking for all of them first lets the reads overlap instead of waiting in turn.
+        for (int j = ja; j <= jb; ++j) {
+            const uint8_t* cells = &page.InkMatrix[static_cast<size_t>(y0 + j) * page.PaddedWidth + xa];
+            PrefetchCells(cells);
+            PrefetchCells(cells + n - 1);
+        }
+        for (int j = ja; j <= jb; ++j) {
+            const uint8_t* cells = &page.InkMatrix[static_cast<size_t>(y0 + j) * page.PaddedWidth + xa];
+            const bool inBand = y0 + j >= ya && y0 + j <= yb;
+            uint8_t* band = band_ + skip;
+            uint64_t bits = 0;
+            int i = 0;
+#if defined(__SSE2__)
+            // Sixteen cells of 0 or 1 at a time: shifted to the top bit of their bytes, whose
+            // mask is the row's bits; added bytewise to the band (it counts at most kMaxHeight).
+            for (; i + 16 <= n; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+                bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)))) << i;
+                if (inBand) {
+                    __m128i* to = reinterpret_cast<__m128i*>(band + i);
+                    _mm_storeu_si128(to, _mm_add_epi8(_mm_loadu_si128(to), v));
+                }
+            }
+#endif
+            if (i < n) bits |= RowBits(cells + i, n - i) << i;
+            if (inBand)
+                for (; i < n; ++i) band[i] = static_cast<uint8_t>(band[i] + cells[i]);
+            rows_[j] = bits << skip;
+        }
+        return true;
+    }
+
+    int Row(int y, int xa, int xb) const {
+        const int j = y - y0_, ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
+        if (j < 0 || j >= h_ || ia > ib) return 0;
+        const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
+        return CellsIn(rows_[j] & upTo & ~((1ULL << ia) - 1));
+    }
+    int Column(int x, int ya, int yb) const {
+        const int i = x - x0_, ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
+        if (i < 0 || i >= w_) return 0;
+        int count = 0;
+        for (int j = ja; j <= jb; ++j) count += static_cast<int>((rows_[j] >> i) & 1);
+        return count;
+    }
+    int BandColumn(int x) const { return band_[x - x0_]; }
+
+private:
+    int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
+    uint64_t rows_[kMaxHeight];
+    uint8_t band_[kMaxWidth];  // the band's ink of each column, from column x0_
+};
+
+// SnapToOutline on the ink of `ink`, read over the window at `shift` widened by reach + 1 each
+// way, with the columns banded over the window's rows.
+template <class Ink>
+BoxShift SnapOn(const Ink& ink, const BoxWindow& window, BoxShift shift, int reach) {
+    if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
+    // A side lies where a line of ink has paper next to it on the inside. The columns decide the
+    // horizontal offset (ink of each column over the box's rows), then the rows the vertical one.
+    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
+    const auto best = [&](const auto& line, int low, int high) {
+        // line(v) is the ink of the line at v; the sides sit at low + d and high + d.
+        int chosen = 0, top = 0;
+        bool any = false;
+        for (int d = -reach; d <= reach; ++d) {
+            const int a = low + d, b = high + d;
+            const int score = (line(a) - line(a + 1)) + (line(b) - line(b - 1));
+            if (!any || score > top || (score == top && std::abs(d) < std::abs(chosen))) chosen = d, top = score, any = true;
+        }
+        return chosen;
+    };
+    const int dx = best([&](int x) { return ink.BandColumn(x); }, xL, xR);
+    const int dy = best([&](int y) { return ink.Row(y, xL + dx, xR + dx); }, yT, yB);
+    // Too little of an outline there: keep the placement's position.
+    const int perimeter = 2 * (window.xR - window.xL + 1) + 2 * (window.yB - window.yT + 1);
+    if (InkOnOutline(ink, xL + dx, yT + dy, xR + dx, yB + dy) < perimeter / 2) return shift;
+    return {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
+}
+
+// Reads into `around` what SnapOn asks about a window at `shift`; false when it is too large.
+bool ReadAroundForSnap(InkAround& around, const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
+    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
+    return around.Read(page, xL - reach - 1, yT - reach - 1, xR + reach + 1, yB + reach + 1, yT, yB);
 }
 
 struct Sample {
@@ -659,10 +801,19 @@ Consensus FindPlacement(const std::vector<Sample>& samples, double tolerance, do
         for (size_t k = i + 1; k < samples.size(); ++k) {
             const std::complex<double> d(samples[k].px - samples[i].px, samples[k].py - samples[i].py);
             if (std::abs(d) < apart) continue;
+            // The centres lie on half cells, so the squared lengths of d and of qk - qi are exact,
+            // and their ratio is the squared scale of the pair to a rounding: a pair whose scale is
+            // far out of bounds is passed over without the division, the root and the angle.
+            const double squareD = d.real() * d.real() + d.imag() * d.imag();
+            constexpr double kLowest = (1 - kMaxScaleChange) * (1 - kMaxScaleChange) * (1 - 1e-9);
+            constexpr double kHighest = (1 + kMaxScaleChange) * (1 + kMaxScaleChange) * (1 + 1e-9);
             for (const Scored& ci : samples[i].candidates)
                 for (const Scored& ck : samples[k].candidates) {
                     const std::complex<double> qi(samples[i].px + ci.shift.Dx, samples[i].py + ci.shift.Dy);
                     const std::complex<double> qk(samples[k].px + ck.shift.Dx, samples[k].py + ck.shift.Dy);
+                    const double ex = qk.real() - qi.real(), ey = qk.imag() - qi.imag();
+                    const double squareScale = (ex * ex + ey * ey) / squareD;
+                    if (squareScale < kLowest || squareScale > kHighest) continue;
                     const std::complex<double> m = (qk - qi) / d;
                     if (std::abs(std::abs(m) - 1) > kMaxScaleChange || std::abs(std::arg(m)) > kMaxRotation) continue;
                     Hypothesis h;
@@ -776,7 +927,11 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
     double cx = 0, cy = 0;
     for (const Sampled& s : sampled) cx += s.x / sampled.size(), cy += s.y / sampled.size();
     // Each box's distance to the nearest one taken so far, brought up to date as boxes are taken.
+    // The window centres lie on half cells, so the squares of their distances are exact: a box
+    // whose square is larger than that of the nearest one is farther without a doubt, and its
+    // distance (a root) need not be taken.
     std::vector<double> nearest(sampled.size(), 1e18);
+    std::vector<double> nearestSquare(sampled.size(), 1e300);
     while (order.size() < sampled.size()) {
         size_t pick = 0;
         double farthest = -1;
@@ -787,9 +942,14 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
         }
         taken[pick] = true;
         order.push_back(pick);
-        for (size_t i = 0; i < sampled.size(); ++i)
-            if (!taken[i])
-                nearest[i] = std::min(nearest[i], std::hypot(sampled[i].x - sampled[pick].x, sampled[i].y - sampled[pick].y));
+        for (size_t i = 0; i < sampled.size(); ++i) {
+            if (taken[i]) continue;
+            const double ex = sampled[i].x - sampled[pick].x, ey = sampled[i].y - sampled[pick].y;
+            const double square = ex * ex + ey * ey;
+            if (square > nearestSquare[i]) continue;
+            const double d = std::hypot(ex, ey);
+            if (d < nearest[i]) nearest[i] = d, nearestSquare[i] = square;
+        }
     }
     const size_t firstStage = std::min<size_t>(kFirstStageBoxes, order.size());
     const auto addTo = [&](std::vector<Sample>& samples, const Sampled& s, const std::vector<BoxShift>& found, BoxShift by) {
@@ -851,6 +1011,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
     struct Verification {
         int verified = 0, checked = 0;
     };
+    InkAround around;
     const auto verify = [&](const Placement& where) {
         Verification v;
         for (int k = 0; k < n; k += every) {
@@ -858,9 +1019,18 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
             const BoxShift at = ShiftFromPlacement(where, window);
             const BoxWindow placed{window.xL + at.Dx, window.yT + at.Dy, window.xR + at.Dx, window.yB + at.Dy};
             ++v.checked;
-            const BoxShift snapped = SnapToOutline(page, placed, {}, tolerance + 2);
-            const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx, placed.yB + snapped.Dy};
-            if (OutlineShare(page, there, 1) >= kOutlineMatchRatio) ++v.verified;
+            // The outline is checked on the cells the snapping read: it lies at most reach + 1 away.
+            const int reach = tolerance + 2;
+            const auto check = [&](const auto& ink) {
+                const BoxShift snapped = SnapOn(ink, placed, {}, reach);
+                const BoxWindow there{placed.xL + snapped.Dx, placed.yT + snapped.Dy, placed.xR + snapped.Dx,
+                                      placed.yB + snapped.Dy};
+                return OutlineShare(ink, there, 1) >= kOutlineMatchRatio;
+            };
+            const bool found = ReadAroundForSnap(around, page, placed, {}, reach)
+                                   ? check(around)
+                                   : check(PageInk(page, placed.xL - reach - 1, placed.xR + reach + 1, placed.yT, placed.yB));
+            if (found) ++v.verified;
         }
         return v;
     };
@@ -1079,29 +1249,11 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
 
 BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
     if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
-    // A side lies where a line of ink has paper next to it on the inside. The columns decide the
-    // horizontal offset (ink of each column over the box's rows), then the rows the vertical one.
-    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
-    const auto best = [&](const std::vector<int>& ink, int low, int high) {
-        // ink[i] is the line at low - reach - 1 + i; the sides sit at low + d and high + d.
-        int chosen = 0, top = 0;
-        bool any = false;
-        for (int d = -reach; d <= reach; ++d) {
-            const int a = low + d - (low - reach - 1), b = high + d - (low - reach - 1);
-            const int score = (ink[a] - ink[a + 1]) + (ink[b] - ink[b - 1]);
-            if (!any || score > top || (score == top && std::abs(d) < std::abs(chosen))) chosen = d, top = score, any = true;
-        }
-        return chosen;
-    };
-    const std::vector<int> columns = ColumnsInk(page, xL - reach - 1, yT, xR + reach + 1, yB);
-    const int dx = best(columns, xL, xR);
-    std::vector<int> rows;
-    for (int y = yT - reach - 1; y <= yB + reach + 1; ++y) rows.push_back(InkIn(page, xL + dx, y, xR + dx, y));
-    const int dy = best(rows, yT, yB);
-    // Too little of an outline there: keep the placement's position.
-    const int perimeter = 2 * (window.xR - window.xL + 1) + 2 * (window.yB - window.yT + 1);
-    if (InkOnOutline(page, xL + dx, yT + dy, xR + dx, yB + dy) < perimeter / 2) return shift;
-    return {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
+    InkAround around;
+    if (ReadAroundForSnap(around, page, window, shift, reach)) return SnapOn(around, window, shift, reach);
+    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx;
+    return SnapOn(PageInk(page, xL - reach - 1, xR + reach + 1, window.yT + shift.Dy, window.yB + shift.Dy), window, shift,
+                  reach);
 }
 
 BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
@@ -1115,11 +1267,62 @@ std::string FormatConfidence(int16_t confidence) { return std::to_string(confide
 
 namespace {
 
+// A profile's sample, made once for the pages of a run rather than once a page: kept with the box
+// corners it was made from, and used again while the profile at that address still has exactly
+// those (a profile edited, reloaded or freed and its place reused gets a new sample). Workers
+// classify at once; they share what is kept under a lock and compare outside it.
+class KeptSamples {
+public:
+    std::vector<int> SampleOf(const Profile& profile) {
+        const int n = BoxCountOf(profile);
+        std::shared_ptr<const Kept> found;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            for (const auto& k : kept_)
+                if (k->profile == &profile) found = k;
+        }
+        if (found && SameBoxes(*found, profile, n)) return found->sample;
+        auto made = std::make_shared<Kept>();
+        made->profile = &profile;
+        made->corners.reserve(4 * static_cast<size_t>(n));
+        for (int m = 0; m < n; ++m) {
+            const OmrBox& b = profile.Boxes[m];
+            made->corners.insert(made->corners.end(), {b.L, b.T, b.R, b.B});
+        }
+        made->sample = SampledBoxes(profile);
+        const std::lock_guard<std::mutex> guard(lock_);
+        std::erase_if(kept_, [&](const std::shared_ptr<const Kept>& k) { return k->profile == &profile; });
+        if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
+        kept_.push_back(made);
+        return made->sample;
+    }
+
+private:
+    static constexpr size_t kMostKept = 256;
+    struct Kept {
+        const Profile* profile = nullptr;
+        std::vector<int16_t> corners;  // L, T, R, B of each box sampled from
+        std::vector<int> sample;
+    };
+    static bool SameBoxes(const Kept& k, const Profile& profile, int n) {
+        if (k.corners.size() != 4 * static_cast<size_t>(n)) return false;
+        for (int m = 0; m < n; ++m) {
+            const OmrBox& b = profile.Boxes[m];
+            const int16_t* c = &k.corners[4 * static_cast<size_t>(m)];
+            if (c[0] != b.L || c[1] != b.T || c[2] != b.R || c[3] != b.B) return false;
+        }
+        return true;
+    }
+    std::mutex lock_;
+    std::vector<std::shared_ptr<const Kept>> kept_;
+};
+
 // The sampled boxes of every profile that is searched (none for the others).
 std::vector<std::vector<int>> SamplesOf(const std::vector<Profile>& profiles) {
+    static KeptSamples kept;
     std::vector<std::vector<int>> samples(profiles.size());
     for (size_t i = 0; i < profiles.size(); ++i)
-        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = SampledBoxes(profiles[i]);
+        if (profiles[i].Active && BoxCountOf(profiles[i]) > 0) samples[i] = kept.SampleOf(profiles[i]);
     return samples;
 }
 
@@ -1195,14 +1398,35 @@ PageBitmap TurnedPage(const PageBitmap& page) {
     turned.PaddedWidth = page.PaddedWidth;
     turned.ImageDpiX = page.ImageDpiX;
     turned.ImageDpiY = page.ImageDpiY;
-    turned.InkMatrix.assign(page.InkMatrix.size(), 0);
     const int W = std::min<int32_t>(page.PageWidth, page.PaddedWidth), H = page.PageHeight;
-    if (page.InkMatrix.size() < static_cast<size_t>(page.PaddedWidth) * H) return turned;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* from = &page.InkMatrix[static_cast<size_t>(H - 1 - y) * page.PaddedWidth];
-        uint8_t* to = &turned.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
-        for (int x = 0; x < W; ++x) to[x] = from[W - 1 - x];
+    const size_t cells = static_cast<size_t>(page.PaddedWidth) * H;
+    if (page.InkMatrix.size() < cells || W <= 0) {
+        turned.InkMatrix.assign(page.InkMatrix.size(), 0);
+        return turned;
     }
+    // The page's rows read backwards are the turned rows, each with its padding cells first: the
+    // matrix is read backwards eight cells at a time (a word's bytes swapped), and each row's
+    // cells are then moved to its front and paper put after them.
+    turned.InkMatrix.resize(page.InkMatrix.size());
+    const uint8_t* from = page.InkMatrix.data();
+    uint8_t* to = turned.InkMatrix.data();
+    size_t k = 0;
+    for (; k + 8 <= cells; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, from + cells - k - 8, 8);
+        w = ((w & 0x00FF00FF00FF00FFULL) << 8) | ((w >> 8) & 0x00FF00FF00FF00FFULL);
+        w = ((w & 0x0000FFFF0000FFFFULL) << 16) | ((w >> 16) & 0x0000FFFF0000FFFFULL);
+        w = (w << 32) | (w >> 32);
+        std::memcpy(to + k, &w, 8);
+    }
+    for (; k < cells; ++k) to[k] = from[cells - 1 - k];
+    const size_t padding = static_cast<size_t>(page.PaddedWidth) - W;
+    if (padding > 0)
+        for (int y = 0; y < H; ++y) {
+            uint8_t* row = &turned.InkMatrix[static_cast<size_t>(y) * page.PaddedWidth];
+            std::memmove(row, row + padding, static_cast<size_t>(W));
+            std::memset(row + W, 0, padding);
+        }
     return turned;
 }
 

@@ -6,8 +6,9 @@
 #include "recognition/ExtractData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -77,9 +78,10 @@ bool IsChecked(double fill, int16_t threshold) {
 
 std::string FillText(double fill) {
     const double shown = std::isnan(fill) ? 100.0 : std::max(0.0, fill);
+    // Rounded as "%.1f" would, without a format string to parse and whatever the locale.
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", shown);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, 1);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
 }
 
 BlankPrint BlankPrintOf(const Profile& profile, const PageBitmap& blank) {

@@ -63,7 +63,12 @@ bool ReadImageFile(Workbench& bench, const std::filesystem::path& path) {
             bench.page.InkMatrix = std::move(read.Page.InkMatrix);
         }
         if (!read.Shown.empty()) {
-            bench.ImgEdit1.SetImageFile(read.Shown);
+            // A page of a run that nobody sees is not probed again for its size: it was just
+            // decoded, and what is shown has its sizes.
+            if (read.Outcome == PageReadOutcome::Read && bench.RunInProgress && !ViewShowsPage(bench))
+                bench.ImgEdit1.SetImageFile(read.Shown, {bench.page.PageWidth, bench.page.PageHeight});
+            else
+                bench.ImgEdit1.SetImageFile(read.Shown);
             if (bench.settings.DisplayDuringProcess || bench.ReviewMode) bench.ImgEdit1.Display();
         }
 

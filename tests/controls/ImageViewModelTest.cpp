@@ -364,6 +364,25 @@ TEST(ImageViewProbe, ReadsTheSizeOrSaysWhyNot) {
         view.FitToPage();  // no page: nothing to fit, nothing breaks
         EXPECT_DOUBLE_EQ(view.Zoom(), 100);
     }
+    // A size given with the file (a page just decoded) is taken without a probe, and clears what
+    // the last file left.
+    int probes = 0;
+    ImageViewModel counted{[&](const std::filesystem::path&, std::string& problem) {
+        ++probes;
+        problem = "no such page";
+        return std::optional<ImageSize>();
+    }};
+    counted.SetImageFile("gone.tif");
+    counted.CreateGroup("1");
+    counted.DrawRectangle(10, 10, 10, 10);
+    const std::uint64_t serial = counted.ImageSerial();
+    counted.SetImageFile("page.tif", {1700, 2200});
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(counted.PixelSize(), (ImageSize{1700, 2200}));
+    EXPECT_TRUE(counted.ImageProblem().empty());
+    EXPECT_TRUE(counted.Annotations().empty());
+    EXPECT_EQ(counted.ImageFile(), std::filesystem::path("page.tif"));
+    EXPECT_EQ(counted.ImageSerial(), serial + 1);
 }
 
 }  // namespace

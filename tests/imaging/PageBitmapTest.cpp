@@ -24,6 +24,25 @@ TEST(PageBitmap, BitsBecomeCells) {
     EXPECT_EQ(row1, std::vector<int>{23});
 }
 
+TEST(PageBitmap, EveryByteValueBecomesItsEightCellsInLinesOfAnyLength) {
+    // Three scan lines of 257 bytes (an odd count): every byte value in turn, then one more. The
+    // matrix is filled fresh, after a smaller page (part of it written where it was, the rest
+    // added), and after a larger one.
+    constexpr int kPitch = 257, kLines = 3;
+    std::vector<uint8_t> bits(kLines * kPitch);
+    for (int i = 0; i < kLines * kPitch; ++i) bits[i] = static_cast<uint8_t>(i * 37 + i / kPitch);
+    const std::vector<uint8_t> full(4 * kPitch, 0xFF);
+    PageBitmap page;
+    for (const int before : {0, 1, 4}) {
+        if (before > 0) FillInkMatrixFromBits(page, full.data(), 8 * kPitch, before, kPitch);
+        FillInkMatrixFromBits(page, bits.data(), 8 * kPitch, kLines, kPitch);
+        ASSERT_EQ(page.InkMatrix.size(), static_cast<size_t>(8 * kPitch * kLines));
+        for (int y = 0; y < kLines; ++y)
+            for (int x = 0; x < 8 * kPitch; ++x)
+                ASSERT_EQ(page.Ink(x, y), (bits[y * kPitch + x / 8] >> (7 - x % 8)) & 1) << before << ": " << x << "," << y;
+    }
+}
+
 TEST(PageBitmap, RefillClearsTheOldInk) {
     const uint8_t full[] = {0xFF, 0xFF, 0xFF, 0xFF};
     const uint8_t empty[] = {0, 0, 0, 0};

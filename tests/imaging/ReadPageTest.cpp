@@ -42,6 +42,36 @@ TEST_F(ReadPageTest, CopiesOnlyIntoAGivenFolder) {
     }
 }
 
+// A TIFF page's resolution and stack origin come from its own tags, whether it is read as it is or
+// a view copy is made of it, and with and without them recorded.
+TEST_F(ReadPageTest, TakesResolutionAndStackOriginFromTheTiffTags) {
+    const struct {
+        const char* name;
+        uint16_t compression;
+        int dpi;
+        bool split;
+    } cases[] = {
+        {"g4.tif", COMPRESSION_CCITTFAX4, 200, true},
+        {"g4-bare.tif", COMPRESSION_CCITTFAX4, 0, false},
+        {"deflate.tif", COMPRESSION_ADOBE_DEFLATE, 150, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = Write(SamplePage(), c.name, ImageFormat::Tif, {.tiffCompression = c.compression, .dpi = c.dpi});
+        if (c.split) WriteStackOrigin(file, {"stack.pdf", 3});
+        const StackOrigin origin = c.split ? StackOrigin{"stack.pdf", 3} : StackOrigin{};
+        for (const bool copy : {false, true}) {
+            PageRead read = ReadPage(file, ImageKind::Tif, copy ? bench.folders.Temp : std::filesystem::path());
+            ASSERT_EQ(read.Outcome, PageReadOutcome::Read) << read.Text;
+            EXPECT_EQ(read.Page.ImageDpiX, c.dpi);
+            EXPECT_EQ(read.Page.ImageDpiY, c.dpi);
+            EXPECT_EQ(read.Page.Origin, origin);
+            EXPECT_EQ(read.Tiff->Compression(), c.compression == COMPRESSION_CCITTFAX4 ? 5 : kCompressionNotAccepted);
+            EXPECT_EQ(read.Tiff->PageCount(), 1);
+        }
+    }
+}
+
 TEST_F(ReadPageTest, RefusalsAndFailuresHandTheInkMatrixBack) {
     const auto grey = Write(SamplePage(), "grey-lzw.tif", ImageFormat::Tif,
                             {.tiffCompression = COMPRESSION_LZW, .tiffBits = 8, .inkLevel = 40});

@@ -35,6 +35,97 @@ TEST(SampledBoxes, AllOfASmallProfileAndEveryPartOfALargeOne) {
     EXPECT_TRUE(has([](int m) { return m % 60 == 59; }));
 }
 
+// Snapping reads a box's surroundings once, one word a row when they are narrow enough and from
+// the page otherwise: both find the drawn outline near the offset given, see nothing beyond the
+// page (its padding cells are inked here) and keep the offset given where there is no outline.
+TEST(SnapToOutline, FindsTheOutlineNearByOnNarrowAndWideBoxesAndNothingBeyondThePage) {
+    constexpr int kWidth = 203, kHeight = 120;  // 21 padding cells a row
+    const struct {
+        const char* what;
+        int L, T, R, B;                 // the box, in profile coordinates
+        int drawnRight, drawnUp;        // where its outline is drawn
+        bool drawn;
+        BoxShift from, expected;
+    } cases[] = {
+        {"narrow, moved", 100, 60, 120, 40, 3, -2, true, {}, {3, -2}},
+        {"wide, moved", 60, 60, 140, 40, -4, 4, true, {}, {-4, 4}},
+        {"56 cells around, moved", 100, 60, 145, 40, 2, -3, true, {}, {2, -3}},
+        {"64 cells around, moved", 100, 60, 153, 40, -1, 4, true, {}, {-1, 4}},
+        {"narrow, from an offset", 100, 60, 120, 40, 7, 0, true, {5, 0}, {7, 0}},
+        {"wide, from an offset", 60, 60, 140, 40, 7, -1, true, {5, 0}, {7, -1}},
+        {"narrow, left line on the first column", 3, 60, 23, 40, -3, 0, true, {}, {-3, 0}},
+        {"wide, left line on the first column", 3, 60, 83, 40, -3, 0, true, {}, {-3, 0}},
+        {"narrow, right line on the last column", 185, 60, 205, 40, -3, 0, true, {}, {-3, 0}},
+        {"wide, right line on the last column", 125, 60, 205, 40, -3, 0, true, {}, {-3, 0}},
+        {"narrow, top line on the top row", 100, 20, 120, -2, 0, -3, true, {}, {0, -3}},
+        {"wide, top line on the top row", 60, 20, 140, -2, 0, -3, true, {}, {0, -3}},
+        {"narrow, no outline", 100, 60, 120, 40, 0, 0, false, {2, 1}, {2, 1}},
+        {"wide, no outline", 60, 60, 140, 40, 0, 0, false, {2, 1}, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        PageBitmap page = BlankPage(kWidth, kHeight);
+        const OmrBox box = Box(c.L, c.T, c.R, c.B);
+        if (c.drawn) DrawOutline(page, box, c.drawnRight, c.drawnUp);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = kWidth; x < page.PaddedWidth; ++x) page.Ink(x, y) = 1;
+        EXPECT_EQ(SnapToOutline(page, WindowOf(box, {}, kHeight), c.from, 4), c.expected) << c.what;
+    }
+    // Lines along the top and bottom of a box running to the page's right edge: read with the
+    // inked padding, the padding would look like the right side three cells on.
+    PageBitmap page = BlankPage(kWidth, kHeight);
+    InkRect(page, 180, kHeight - 60, kWidth - 1, kHeight - 60);
+    InkRect(page, 180, kHeight - 40, kWidth - 1, kHeight - 40);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = kWidth; x < page.PaddedWidth; ++x) page.Ink(x, y) = 1;
+    EXPECT_EQ(SnapToOutline(page, WindowOf(Box(180, 60, 200, 40), {}, kHeight), {}, 4), (BoxShift{}));
+}
+
+// The sample of a profile is made once for many pages, but a profile changed in place (its count
+// or only where its boxes lie) is sampled again.
+TEST(ClassifyPage, SamplesAProfileChangedInPlaceAgain) {
+    std::vector<OmrBox> row, grid;
+    for (int i = 0; i < 40; ++i) {
+        row.push_back(Box(20 + 30 * i, 60, 40 + 30 * i, 40));
+        grid.push_back(Box(20 + 30 * (i % 8), 60 + 30 * (i / 8), 40 + 30 * (i % 8), 40 + 30 * (i / 8)));
+    }
+    const size_t rowSample = SampledBoxes(MakeProfile("P", row)).size();
+    const size_t gridSample = SampledBoxes(MakeProfile("P", grid)).size();
+    ASSERT_NE(rowSample, gridSample);
+    const PageBitmap page = BlankPage(1300, 300);
+    std::vector<Profile> profiles{MakeProfile("P", row)};
+    std::vector<ProfileMatch> table;
+    for (int page_ = 0; page_ < 2; ++page_) {
+        ClassifyPage(page, profiles, "f.tif", table);
+        EXPECT_EQ(table[0].Sampled, static_cast<int16_t>(rowSample));
+    }
+    profiles[0].Boxes = grid;  // the same count, other places
+    ClassifyPage(page, profiles, "f.tif", table);
+    EXPECT_EQ(table[0].Sampled, static_cast<int16_t>(gridSample));
+    profiles[0].Count = 10;  // fewer boxes counted: all of them are sampled
+    ClassifyPage(page, profiles, "f.tif", table);
+    EXPECT_EQ(table[0].Sampled, 10);
+}
+
+// The half turn maps cell (x, y) to (W - 1 - x, H - 1 - y) on pages with and without padding
+// cells, leaves the padding paper whatever it held, and keeps a matrix too small for its sizes.
+TEST(TurnedPage, TurnsEveryCellAndLeavesThePaddingPaper) {
+    for (const int width : {64, 61}) {
+        PageBitmap page = BlankPage(width, 9);
+        for (int y = 0; y < page.PageHeight; ++y)
+            for (int x = 0; x < page.PaddedWidth; ++x) page.Ink(x, y) = x >= width || (x * 7 + y * 3) % 5 == 0;
+        const PageBitmap turned = TurnedPage(page);
+        ASSERT_EQ(turned.InkMatrix.size(), page.InkMatrix.size());
+        for (int y = 0; y < page.PageHeight; ++y)
+            for (int x = 0; x < page.PaddedWidth; ++x) {
+                const int expected = x < width ? page.Ink(width - 1 - x, page.PageHeight - 1 - y) : 0;
+                ASSERT_EQ(turned.Ink(x, y), expected) << width << ": " << x << "," << y;
+            }
+    }
+    PageBitmap cut = BlankPage(64, 9);
+    cut.InkMatrix.assign(100, 1);
+    EXPECT_EQ(TurnedPage(cut).InkMatrix, std::vector<uint8_t>(100, 0));
+}
+
 BoxShift Found(const PageBitmap& page, const OmrBox& box, bool& any, int radius = 90, ScaleFactors scale = {}) {
     const auto found = FindOutlineCandidates(page, WindowOf(box, scale, page.PageHeight), radius, 2);
     any = !found.empty();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "BenchFixture.h"
 #include "RecognitionFixture.h"
@@ -49,6 +51,13 @@ TEST(InterpolateShifts, EveryBoxTakesTheOffsetOfThePlacement) {
     EXPECT_EQ(match.Shifts[4], (BoxShift{}));        // the spare entry is left alone
 }
 
+// A fill as "%.1f" prints it.
+std::string Printed(double fill) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", fill);
+    return text;
+}
+
 TEST(IsChecked, UnlessTheThresholdExceedsTheFill) {
     // Fill is the share of the cells counted, less the blank form's ink there.
     const struct {
@@ -64,6 +73,11 @@ TEST(IsChecked, UnlessTheThresholdExceedsTheFill) {
     EXPECT_EQ(FillText(FillOf(21, 0, 169)), "12.4");
     EXPECT_EQ(FillText(FillOf(3, 10, 169)), "0.0");
     EXPECT_EQ(FillText(FillOf(0, 0, 0)), "100.0");
+    // One decimal rounded as "%.1f" rounds, halves included (0.25 and 0.75 are exact in binary).
+    for (const double fill : {0.25, 0.75, 2.5, 99.95, 100.0, 12.35, 1e-9})
+        EXPECT_EQ(FillText(fill), Printed(fill)) << fill;
+    for (int cells = 1; cells <= 400; ++cells)
+        for (int ink = 0; ink <= cells; ink += 7) ASSERT_EQ(FillText(FillOf(ink, 0, cells)), Printed(FillOf(ink, 0, cells)));
 }
 
 TEST(MeasureMarks, CountsInsideTheInsetAtTheBoxOffset) {
