@@ -62,6 +62,18 @@ ResultDocument ReadResultFile(const std::filesystem::path& file) {
     return document;
 }
 
+StagedResult StageResultFile(const std::string& text, const std::filesystem::path& file) {
+    StagedResult staged;
+    try {
+        staged.File = StagedFile::Write(text, file, "the result file");
+        const pugi::xml_parse_result parsed = staged.Document.Xml().load_buffer(text.data(), text.size());
+        if (!parsed || staged.Document.Xml().first_child().type() != pugi::node_element) staged.Document.Clear();
+    } catch (...) {
+        return StagedResult{};
+    }
+    return staged;
+}
+
 void ReviewMarkTable::Clear() {
     entries_.clear();
     index_.clear();

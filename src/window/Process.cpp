@@ -130,30 +130,34 @@ ProcessedFile Summary(const Workbench& bench, const std::string& name, int16_t i
 
 // The per-file loop; returns the number of files processed. Throws Failure to end the run.
 int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
-    const std::vector<std::string> unsplitStacks = SplitStacks(bench);
+    const bool single = bench.settings.ProcessSingle;
+    const size_t jobs = single ? 1 : static_cast<size_t>(std::clamp(options.Jobs, 1, 256));
+    // The start of the run (looking for stacks, reading the blank forms) uses as many threads as
+    // the run has jobs.
+    const std::vector<std::string> unsplitStacks = SplitStacks(bench, jobs);
     Listing listing = ListProcessIn(bench.folders.ProcessIn);
     LeaveOut(listing.Names, unsplitStacks);
     bench.progress.SetValue(0);
     if (listing.Count > 0) bench.progress.SetMaximum(listing.Count);
     const std::vector<std::string>& names = listing.Names;
 
-    const bool single = bench.settings.ProcessSingle;
-    const size_t jobs = single ? 1 : static_cast<size_t>(std::clamp(options.Jobs, 1, 256));
     PageJobSetup setup;
     setup.folders = bench.folders;
     setup.settings = bench.settings;
     setup.profiles = std::make_shared<const std::vector<Profile>>(bench.Profiles);
     std::vector<std::string> missingBlanks;
-    setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks));
+    setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks, jobs));
     for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
     setup.keepPages = bench.settings.DisplayDuringProcess;
+    setup.stageResults = true;
+    // ProcessOut is listed before any worker stages a result file there.
+    ProcessOutIndex out(bench.folders.ProcessOut);
     std::unique_ptr<PageJobPool> pool;
     // Jobs without their pages are small, so four per worker may wait ahead: a worker goes on past a
     // slow page (one read upside down, against many profiles) instead of waiting for it to be taken.
     // Jobs with their pages stay about one per worker.
     if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, setup.keepPages ? jobs : 4 * jobs);
 
-    ProcessOutIndex out(bench.folders.ProcessOut);
     int32_t processed = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (bench.StopRequested) break;
@@ -162,15 +166,18 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
         PageJob job;
         if (pool) job = pool->Take(i);
         const fs::path source = bench.folders.ProcessIn / PathFromUtf8(name);
+        // A worker's page is looked at once, for both whether it is still there and whether it is
+        // the file the worker read (no file has a stamp of zeros).
+        const FileStamp stamp = job.Read ? StampOf(source) : FileStamp{};
         std::error_code error;
-        if (!fs::exists(source, error)) continue;
+        if (job.Read ? stamp == FileStamp{} : !fs::exists(source, error)) continue;
         if (const std::string conflict = out.Conflict(name); !conflict.empty()) {
             ReportFailure(bench.prompter, bench.log, LogKind::Process, "Process", conflict);
             if (options.OnFileDone) options.OnFileDone({.Name = name, .Failure = conflict, .LeftInProcessIn = true});
             continue;
         }
         // A file replaced since its worker read it is read again here.
-        if (job.Read && StampOf(source) != job.Stamp) {
+        if (job.Read && stamp != job.Stamp) {
             pool->GiveBack(std::move(job.Page));
             job = PageJob{};
         }
@@ -196,7 +203,7 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
                                            UnsureBandOf(setup.settings));
                 read = true;
             }
-            if (read) index = ApplyPageAnalysis(bench, analysis, &failure);
+            if (read) index = ApplyPageAnalysis(bench, analysis, &failure, &job.Result);
         } catch (const StorageFailure& storage) {
             // The working copy or the result file could not be stored: the image stays in ProcessIn
             // for the next run, and this run ends here.
@@ -248,6 +255,8 @@ ProcessOutcome Process(Workbench& bench, const ProcessOptions& options) {
         return ProcessOutcome::NotStarted;
     }
 
+    // The run writes two lines or more a file: the process log stays open until it ends.
+    const ActivityLog::Held heldLog(bench.log);
     bench.RunInProgress = true;
     bench.StopRequested = false;
     try {
