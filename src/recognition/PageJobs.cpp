@@ -140,6 +140,16 @@ void PageJobPool::Work() {
     }
 }
 
+bool PageJobPool::TryTake(std::size_t file, PageJob& job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (file != taken_ || file >= names_.size()) throw Failure("Page job " + std::to_string(file) + " taken out of order");
+        if (slotFile_[file % ahead_] != file) return false;
+    }
+    job = Take(file);
+    return true;
+}
+
 void PageJobPool::GiveBack(PageBitmap page) {
     std::lock_guard lock(mutex_);
     // Beyond one page per worker the page is simply freed here.

@@ -81,6 +81,8 @@ public:
     // The job of names[file], waiting for it. Files are taken one after the other from 0 without
     // gaps (Failure otherwise).
     PageJob Take(std::size_t file);
+    // The same without waiting: false (and nothing is taken) while the job is not finished.
+    bool TryTake(std::size_t file, PageJob& job);
     // A page the caller is done with: a worker frees it and builds a later page's ink matrix in its
     // storage, so that neither happens on the caller's thread.
     void GiveBack(PageBitmap page);

@@ -1,9 +1,6 @@
 #include "window/SplitStacks.h"
 
-#include <exception>
-
 #include "app/Failure.h"
-#include "app/ParallelFor.h"
 #include "app/Paths.h"
 #include "app/ReportFailure.h"
 #include "controls/ControlKeys.h"
@@ -13,24 +10,10 @@
 
 namespace tallyfox {
 
-std::vector<std::string> SplitStacks(Workbench& bench, std::size_t threads) {
+std::vector<std::string> SplitStacks(Workbench& bench) {
     std::vector<std::string> leftAlone;
-    const std::vector<std::string> names = WaitingFiles(bench.folders.ProcessIn);
-    // Telling stacks from pages opens every file: that is done for all files at once, in
-    // parallel, and what it finds is taken in file order below, as if each were looked at in turn.
-    std::vector<StackKind> kinds(names.size(), StackKind::None);
-    std::vector<std::exception_ptr> failures(names.size());
-    ParallelFor(names.size(), threads, [&](std::size_t i) {
-        try {
-            kinds[i] = StackKindOf(bench.folders.ProcessIn / PathFromUtf8(names[i]));
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    });
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& name = names[i];
-        if (failures[i]) std::rethrow_exception(failures[i]);
-        const StackKind kind = kinds[i];
+    for (const std::string& name : WaitingFiles(bench.folders.ProcessIn)) {
+        const StackKind kind = StackKindOf(bench.folders.ProcessIn / PathFromUtf8(name));
         if (kind == StackKind::None) continue;
         if (bench.StopRequested) {
             leftAlone.push_back(name);

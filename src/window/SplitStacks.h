@@ -2,7 +2,6 @@
 // Splitting the scanner stacks of ProcessIn at the start of a batch run, on the workbench: the
 // status line names each stack, the process log its pages, and a stack that cannot be split is
 // reported with the label "SplitStack" and left alone (recognition/StackSplit.h).
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,7 @@ struct Workbench;
 
 // Splits the stacks of ProcessIn in file-name order; lets the window process its events after
 // each page and each stack, and splits no further stack once Stop was requested. Returns the names
-// of the stacks still in ProcessIn, which the run must not take. The files are looked at (which of
-// them are stacks) on up to `threads` threads.
-std::vector<std::string> SplitStacks(Workbench& bench, std::size_t threads = 1);
+// of the stacks still in ProcessIn, which the run must not take.
+std::vector<std::string> SplitStacks(Workbench& bench);
 
 }  // namespace tallyfox
