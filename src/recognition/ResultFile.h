@@ -62,6 +62,10 @@ std::string ResultFileText(const ResultDocument& document);
 // Reads a result file; its first node must be the root element (Failure with path and reason).
 ResultDocument ReadResultFile(const std::filesystem::path& file);
 
+// The document ReadResultFile would give for a file holding `text`; empty when the text does not
+// parse as it would take it (the caller then reads the file and meets the failure).
+ResultDocument ResultDocumentOf(const std::string& text);
+
 // A result file prepared ahead of its turn (by a batch worker): its text already stored durably
 // under a temporary name beside the file, and the document that reading the file back would give.
 // Committing it renames it into place; one never committed leaves nothing behind.

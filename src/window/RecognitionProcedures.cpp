@@ -81,10 +81,14 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
         staged->File.Commit();
         bench.ResultDocument = staged->Document.Empty() ? ReadResultFile(file) : std::move(staged->Document);
     } else {
-        WriteFileReplacing(resultText ? *resultText
-                                      : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin),
-                           file, "the result file");
-        bench.ResultDocument = ReadResultFile(file);
+        // The document is parsed from the text just stored rather than read back from the file.
+        std::string built;
+        const std::string& text =
+            resultText ? *resultText
+                       : (built = ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin));
+        WriteFileReplacing(text, file, "the result file");
+        bench.ResultDocument = ResultDocumentOf(text);
+        if (bench.ResultDocument.Empty()) bench.ResultDocument = ReadResultFile(file);
     }
     bench.ReviewMarks.Clear();
     for (auto& [name, checked] : bench.ResultDocument.Marks()) {
