@@ -4,7 +4,9 @@
 // order the file system gives them), so every file present then is offered once and files moved
 // out are never offered again; a file taken away by someone else before its turn is passed over.
 // With several jobs, a pool of that many worker threads reads and analyses the files ahead of the
-// current one and builds their result texts; this thread consumes them strictly in listing order.
+// current one and stores their result files under temporary names; this thread consumes them
+// strictly in listing order, renaming the results of the pages finished by then into place with
+// one folder sync, and moving, logging and reporting each page at its turn.
 #include "window/Process.h"
 
 #include <algorithm>
