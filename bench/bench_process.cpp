@@ -10,9 +10,9 @@
 // Each run copies the pages into ProcessIn and gives back the memory the allocator kept (not
 // timed), and then times `tallyfox-cli process`
 // through its own entry (RunCli: settings file, workbench, profile list, blank forms, batch run,
-// result files, moves, logs), with 1 and with 8 jobs. The time is wall time and the CPU time of
+// result files, moves, logs), with 1, 8 and 16 jobs. The time is wall time and the CPU time of
 // the whole process, every thread counted. At the end each batch's median is printed over the
-// median decode of the same pages, with the efficiency of 8 jobs (1-job time / (8 x 8-job time))
+// median decode of the same pages, with the efficiency of N jobs (1-job time / (N x N-job time))
 // and their CPU time over that of one job,
 // and the counter peak_B_per_px_job is the resident memory the run added at its peak, per page
 // pixel and job. Each run's printed lines are checked against the layout each page was drawn
@@ -286,7 +286,7 @@ void BM_Batch(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 BENCHMARK(BM_Batch)
     ->ArgNames({"profiles", "jobs"})
-    ->ArgsProduct({{3, kLayouts}, {1, 8}})
+    ->ArgsProduct({{3, kLayouts}, {1, 8, 16}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
@@ -313,7 +313,7 @@ void PrintTimes(const std::map<std::string, bench::MedianTimes>& times) {
                 decode->second.real / pageCount);
     for (const int profiles : {3, kLayouts}) {
         double one = 0, oneCpu = 0;
-        for (const int jobs : {1, 8}) {
+        for (const int jobs : {1, 8, 16}) {
             const std::string name = "BM_Batch/profiles:" + std::to_string(profiles) + "/jobs:" + std::to_string(jobs) +
                                      "/iterations:1/process_time/real_time";
             const auto run = times.find(name);

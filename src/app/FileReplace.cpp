@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <fstream>
@@ -109,6 +110,15 @@ void SyncFolderOf(const std::filesystem::path& file) {
 
 void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
                         FileSync sync) {
+    StagedFile::Write(text, file, what, sync).Commit();
+}
+
+StagedFile StagedFile::Write(std::string_view text, const std::filesystem::path& file, const std::string& what,
+                             FileSync sync) {
+    StagedFile staged;
+    staged.file_ = file;
+    staged.what_ = what;
+    staged.sync_ = sync;
     std::filesystem::path temporary;
     const auto fail = [&](const std::string& reason) {
         std::error_code ignored;
@@ -140,12 +150,69 @@ void WriteFileReplacing(std::string_view text, const std::filesystem::path& file
     }
     if (::close(fd) != 0) fail(ErrnoText(errno));
 #endif
+    staged.temporary_ = std::move(temporary);
+    return staged;
+}
+
+bool StagedFile::Place() {
+    if (temporary_.empty()) return false;
     std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) fail(error.message());
+    std::filesystem::rename(temporary_, file_, error);
+    if (error) return false;
+    temporary_.clear();
+    placed_ = true;
+    return true;
+}
+
+void StagedFile::Commit() {
+    placed_ = false;
+    if (temporary_.empty()) return;
+    std::error_code error;
+    std::filesystem::rename(temporary_, file_, error);
+    if (error) {
+        Discard();
+        throw StorageFailure("Cannot write " + what_ + " " + Utf8FromPath(file_) + ": " + error.message());
+    }
+    temporary_.clear();
 #ifndef _WIN32
-    if (sync == FileSync::Durable) SyncFolder(file.parent_path());
+    if (sync_ == FileSync::Durable) SyncFolder(file_.parent_path());
 #endif
+}
+
+void StagedFile::Discard() noexcept {
+    std::error_code ignored;
+    if (placed_) {
+        // Placed for a page whose turn never came: the file goes again, for good.
+        std::filesystem::remove(file_, ignored);
+        placed_ = false;
+#ifndef _WIN32
+        if (sync_ == FileSync::Durable) SyncFolder(file_.parent_path());
+#endif
+    }
+    if (temporary_.empty()) return;
+    std::filesystem::remove(temporary_, ignored);
+    temporary_.clear();
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      placed_(std::exchange(other.placed_, false)),
+      what_(std::move(other.what_)),
+      sync_(other.sync_) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        file_ = std::move(other.file_);
+        temporary_ = std::exchange(other.temporary_, {});
+        placed_ = std::exchange(other.placed_, false);
+        what_ = std::move(other.what_);
+        sync_ = other.sync_;
+    }
+    return *this;
 }
 
 }  // namespace tallyfox

@@ -20,6 +20,42 @@ enum class FileSync {
 void WriteFileReplacing(std::string_view text, const std::filesystem::path& file, const std::string& what,
                         FileSync sync = FileSync::Durable);
 
+// The same replacement in two steps, so that the writing (and its sync) can be done ahead, on
+// another thread, and only the rename where the file is due: Write stores the text in a new
+// temporary file beside `file`, Commit renames it over `file` (and syncs the folder). Either step
+// throws the StorageFailure WriteFileReplacing would. A staged file that is never committed (or
+// whose commit failed) has its temporary file removed when it is destroyed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    static StagedFile Write(std::string_view text, const std::filesystem::path& file, const std::string& what,
+                            FileSync sync = FileSync::Durable);
+    ~StagedFile();
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Nothing is staged: not written, or already committed.
+    bool Empty() const { return temporary_.empty() && !placed_; }
+    const std::filesystem::path& File() const { return file_; }
+    void Commit();
+
+    // Renames the temporary file over `file` ahead of the commit, without syncing the folder, so
+    // that one folder sync (SyncFolderOf) can serve several placed files; false (and the file stays
+    // staged) when the rename fails. A placed file counts only once committed, which does nothing
+    // more (the caller syncs the folder before): one destroyed without the commit is removed again.
+    bool Place();
+
+private:
+    void Discard() noexcept;
+
+    std::filesystem::path file_, temporary_;
+    bool placed_ = false;
+    std::string what_;
+    FileSync sync_ = FileSync::Durable;
+};
+
 // For replacements written by other means (a multi-page TIFF built with libtiff): a new name
 // beside `file` that no other file has yet ("<name>.<random>.tmp"), and the syncs made before
 // and after the rename. SyncFile throws StorageFailure when the file cannot be flushed.

@@ -22,9 +22,9 @@ namespace {
 std::optional<ImageHeader> TiffHeader(const std::filesystem::path& file) {
     InstallTiffHandlers();
 #ifdef _WIN32
-    TIFF* tiff = TIFFOpenW(file.wstring().c_str(), "r");
+    TIFF* tiff = TIFFOpenW(file.wstring().c_str(), "rm");  // read, not mapped (see OpenTiff)
 #else
-    TIFF* tiff = TIFFOpen(file.c_str(), "r");
+    TIFF* tiff = TIFFOpen(file.c_str(), "rm");
 #endif
     TakeLastTiffError();
     if (!tiff) return std::nullopt;

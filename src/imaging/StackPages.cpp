@@ -7,7 +7,9 @@
 #include <FreeImage.h>
 #include <tiffio.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -52,11 +54,38 @@ void ReduceToGroup4(const std::filesystem::path& file) {
     SaveGroup4Tiff(bitmap, file);
 }
 
+// Whether a classic TIFF file's first directory says plainly that no page follows it (its link to
+// the next directory is 0), read from the two places that hold it. Any doubt (another header, a
+// short file, BigTIFF) gives false and the file is left to libtiff. This spares libtiff's opening
+// and mapping of every page at the start of a run, where nearly every file is a single page.
+bool PlainlyOnePageTiff(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[8] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const bool little = header[0] == 'I' && header[1] == 'I';
+    if (!little && !(header[0] == 'M' && header[1] == 'M')) return false;
+    const auto number = [little](const unsigned char* p, int bytes) {
+        uint32_t value = 0;
+        for (int k = 0; k < bytes; ++k) value |= static_cast<uint32_t>(p[little ? k : bytes - 1 - k]) << (8 * k);
+        return value;
+    };
+    if (number(header + 2, 2) != 42) return false;
+    const uint32_t directory = number(header + 4, 4);
+    unsigned char count[2] = {};
+    if (directory < 8 || !in.seekg(directory) || !in.read(reinterpret_cast<char*>(count), sizeof count)) return false;
+    unsigned char next[4] = {};
+    if (!in.seekg(static_cast<std::streamoff>(directory) + 2 + 12 * static_cast<std::streamoff>(number(count, 2))) ||
+        !in.read(reinterpret_cast<char*>(next), sizeof next))
+        return false;
+    return number(next, 4) == 0;
+}
+
 }  // namespace
 
 StackKind StackKindOf(const std::filesystem::path& file) {
     if (IsPdfFile(file)) return StackKind::Pdf;
     if (ImageKindOf(file) != ImageKind::Tif) return StackKind::None;
+    if (PlainlyOnePageTiff(file)) return StackKind::None;
     TiffInspector inspector;
     inspector.SetImage(file);
     TakeLastTiffError();

@@ -184,10 +184,13 @@ void TiffCloser::operator()(TIFF* tif) const { TIFFClose(tif); }
 
 TiffFile OpenTiff(const std::filesystem::path& file, const char* mode) {
     InstallTiffHandlers();
+    // Files are read, not mapped: the pages are small and read a few times each, and unmapping a
+    // file in a program with many threads interrupts every core they run on.
+    const std::string unmapped = mode[0] == 'r' ? std::string(mode) + "m" : std::string(mode);
 #ifdef _WIN32
-    return TiffFile(TIFFOpenW(file.wstring().c_str(), mode));
+    return TiffFile(TIFFOpenW(file.wstring().c_str(), unmapped.c_str()));
 #else
-    return TiffFile(TIFFOpen(file.c_str(), mode));
+    return TiffFile(TIFFOpen(file.c_str(), unmapped.c_str()));
 #endif
 }
 

@@ -2,6 +2,7 @@
 // The blank forms of the profiles, read once per batch run, so that the ink printed inside a box
 // (a letter, a number, shading) is not taken for a mark. A profile whose blank image cannot be read
 // has none; its boxes are then measured without subtraction.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ using BlankForms = std::vector<std::shared_ptr<const BlankPrint>>;
 std::shared_ptr<const PageBitmap> ReadBlankForm(const std::string& image);
 
 // The print of the blank forms of the active profiles (inactive ones get null). `missing` receives one line per
-// active profile that names a blank image that could not be read, for the process log.
-BlankForms ReadBlankForms(const std::vector<Profile>& profiles, std::vector<std::string>& missing);
+// active profile that names a blank image that could not be read, for the process log, in list
+// order. The forms are read on up to `threads` threads.
+BlankForms ReadBlankForms(const std::vector<Profile>& profiles, std::vector<std::string>& missing,
+                          std::size_t threads = 1);
 
 // The log line for a profile without its blank form.
 std::string MissingBlankLine(const Profile& profile);

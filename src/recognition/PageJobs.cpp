@@ -22,6 +22,7 @@ FileStamp StampOf(const std::filesystem::path& file) {
 #ifdef _WIN32
     std::error_code error;
     stamp.Size = std::filesystem::file_size(file, error);
+    if (error) return FileStamp{};
     const auto time = std::filesystem::last_write_time(file, error);
     if (!error) stamp.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 #else
@@ -52,11 +53,14 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::string& name, std::
         job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get(),
                                    UnsureBandOf(setup.settings));
         PrepareResultText(job.Analysis, *setup.profiles, name);
+        if (setup.stageResults && !job.Analysis.ResultText.empty())
+            job.Result = StageResultFile(job.Analysis.ResultText, ResultFilePath(setup.folders, name));
         job.Read = true;
     } catch (...) {
         job.Read = false;
         job.Page = PageBitmap{};
         job.Analysis = PageAnalysis{};
+        job.Result = StagedResult{};
     }
     return job;
 }
@@ -92,7 +96,8 @@ void PageJobPool::Stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    roomAhead_.notify_all();
+    jobDone_.notify_all();
     for (std::thread& thread : threads_)
         if (thread.joinable()) thread.join();
 }
@@ -106,7 +111,7 @@ void PageJobPool::Work() {
         PageBitmap recycled;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || next_ >= names_.size() || next_ < taken_ + ahead_; });
+            roomAhead_.wait(lock, [this] { return stopping_ || next_ >= names_.size() || next_ < taken_ + ahead_; });
             if (stopping_ || next_ >= names_.size()) return;
             file = next_++;
             if (!returned_.empty()) {
@@ -131,8 +136,18 @@ void PageJobPool::Work() {
             slots_[file % ahead_] = std::move(job);
             slotFile_[file % ahead_] = file;
         }
-        changed_.notify_all();
+        jobDone_.notify_one();  // only the caller waits for finished files
     }
+}
+
+bool PageJobPool::TryTake(std::size_t file, PageJob& job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (file != taken_ || file >= names_.size()) throw Failure("Page job " + std::to_string(file) + " taken out of order");
+        if (slotFile_[file % ahead_] != file) return false;
+    }
+    job = Take(file);
+    return true;
 }
 
 void PageJobPool::GiveBack(PageBitmap page) {
@@ -145,13 +160,13 @@ PageJob PageJobPool::Take(std::size_t file) {
     std::unique_lock lock(mutex_);
     if (file != taken_ || file >= names_.size()) throw Failure("Page job " + std::to_string(file) + " taken out of order");
     const std::size_t slot = file % ahead_;
-    changed_.wait(lock, [&] { return slotFile_[slot] == file; });
+    jobDone_.wait(lock, [&] { return slotFile_[slot] == file; });
     PageJob job = std::move(slots_[slot]);
     slots_[slot] = PageJob{};
     slotFile_[slot] = kNone;
     taken_ = file + 1;
     lock.unlock();
-    changed_.notify_all();
+    roomAhead_.notify_one();  // one more file may be started
     return job;
 }
 

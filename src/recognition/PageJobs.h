@@ -3,7 +3,8 @@
 // its page with the page reader (no view copy, nothing reported or logged), analyses it and builds
 // the text of its result file. Nothing it does is seen by the operator: a page the worker cannot
 // read is read again on the main thread, in file order, so that its messages and log lines come out
-// as in a run with one job; storing the result file, the move and the log lines stay there too.
+// as in a run with one job. The worker may store the result file under a temporary name; renaming
+// it into place, the move and the log lines stay on the main thread.
 // A file that was replaced in ProcessIn after its worker read it is read again there as well.
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "imaging/PageBitmap.h"
 #include "profiles/Profile.h"
 #include "recognition/PageAnalysis.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
@@ -32,6 +34,9 @@ struct PageJobSetup {
     // bitmap and ink. Otherwise a job carries the page's sizes, resolution and origin only, and the
     // worker keeps the ink matrix's storage for its next page.
     bool keepPages = true;
+    // The worker also stores a classified page's result file ahead, under a temporary name beside
+    // it in ProcessOut (synced), for the caller to rename into place at the page's turn.
+    bool stageResults = false;
 };
 
 // What tells a file from one put in its place: device, file number, size and modification time
@@ -48,6 +53,7 @@ struct PageJob {
     FileStamp Stamp;    // of the file as it was before the worker read it
     PageBitmap Page;    // without bitmap and ink matrix unless the setup keeps pages
     PageAnalysis Analysis;
+    StagedResult Result;  // when the setup stages results and the page has a result text
 };
 
 // Reads ProcessIn/name, analyses it and prepares its result text. `inkBuffer` is storage to build the ink
@@ -75,6 +81,8 @@ public:
     // The job of names[file], waiting for it. Files are taken one after the other from 0 without
     // gaps (Failure otherwise).
     PageJob Take(std::size_t file);
+    // The same without waiting: false (and nothing is taken) while the job is not finished.
+    bool TryTake(std::size_t file, PageJob& job);
     // A page the caller is done with: a worker frees it and builds a later page's ink matrix in its
     // storage, so that neither happens on the caller's thread.
     void GiveBack(PageBitmap page);
@@ -87,7 +95,10 @@ private:
     const std::vector<std::string>& names_;
     const std::size_t ahead_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Workers wait for room ahead, the caller for its file: each is woken only for its own event,
+    // so that taking a file wakes one waiting worker, not all of them.
+    std::condition_variable roomAhead_;
+    std::condition_variable jobDone_;
     std::size_t next_ = 0;   // the next file a worker takes
     std::size_t taken_ = 0;  // files handed to the caller
     bool stopping_ = false;

@@ -62,6 +62,24 @@ ResultDocument ReadResultFile(const std::filesystem::path& file) {
     return document;
 }
 
+ResultDocument ResultDocumentOf(const std::string& text) {
+    ResultDocument document;
+    const pugi::xml_parse_result parsed = document.Xml().load_buffer(text.data(), text.size());
+    if (!parsed || document.Xml().first_child().type() != pugi::node_element) document.Clear();
+    return document;
+}
+
+StagedResult StageResultFile(const std::string& text, const std::filesystem::path& file) {
+    StagedResult staged;
+    try {
+        staged.File = StagedFile::Write(text, file, "the result file");
+        staged.Document = ResultDocumentOf(text);
+    } catch (...) {
+        return StagedResult{};
+    }
+    return staged;
+}
+
 void ReviewMarkTable::Clear() {
     entries_.clear();
     index_.clear();

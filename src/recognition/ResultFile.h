@@ -62,6 +62,22 @@ std::string ResultFileText(const ResultDocument& document);
 // Reads a result file; its first node must be the root element (Failure with path and reason).
 ResultDocument ReadResultFile(const std::filesystem::path& file);
 
+// The document ReadResultFile would give for a file holding `text`; empty when the text does not
+// parse as it would take it (the caller then reads the file and meets the failure).
+ResultDocument ResultDocumentOf(const std::string& text);
+
+// A result file prepared ahead of its turn (by a batch worker): its text already stored durably
+// under a temporary name beside the file, and the document that reading the file back would give.
+// Committing it renames it into place; one never committed leaves nothing behind.
+struct StagedResult {
+    StagedFile File;          // empty: nothing staged, the text is written at its turn
+    ResultDocument Document;  // empty when the text did not parse as ReadResultFile would take it
+};
+
+// Stages `text` for the result file `file`. Never throws: a text that cannot be stored gives an
+// empty StagedResult, and the write at the file's turn meets the failure and reports it.
+StagedResult StageResultFile(const std::string& text, const std::filesystem::path& file);
+
 // Box name -> text, in insertion order; names compare without regard to (ASCII) letter case.
 class ReviewMarkTable {
 public:

@@ -48,7 +48,7 @@ void InterpolateShifts(Workbench& bench, int16_t index) {
 bool DisplayIsOn(const Workbench& bench) { return bench.settings.DisplayDuringProcess || bench.ReviewMode; }
 
 void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks, const std::string* resultText,
-                     bool turned) {
+                     bool turned, StagedResult* staged) {
     const Profile& profile = bench.Profiles.at(static_cast<size_t>(index));
     const ProfileMatch* match =
         static_cast<size_t>(index) < bench.ProfileMatch.size() ? &bench.ProfileMatch[index] : nullptr;
@@ -77,11 +77,19 @@ void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>
     }
 
     const std::filesystem::path file = ResultFilePath(bench.folders, bench.CurrentImagePath);
-    WriteFileReplacing(resultText ? *resultText
-                                  : ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin),
-                       file, "the result file");
-
-    bench.ResultDocument = ReadResultFile(file);
+    if (staged && resultText && !staged->File.Empty() && staged->File.File() == file) {
+        staged->File.Commit();
+        bench.ResultDocument = staged->Document.Empty() ? ReadResultFile(file) : std::move(staged->Document);
+    } else {
+        // The document is parsed from the text just stored rather than read back from the file.
+        std::string built;
+        const std::string& text =
+            resultText ? *resultText
+                       : (built = ResultTextFor(profile, match, bench.CurrentImagePath, marks, turned, bench.page.Origin));
+        WriteFileReplacing(text, file, "the result file");
+        bench.ResultDocument = ResultDocumentOf(text);
+        if (bench.ResultDocument.Empty()) bench.ResultDocument = ReadResultFile(file);
+    }
     bench.ReviewMarks.Clear();
     for (auto& [name, checked] : bench.ResultDocument.Marks()) {
         if (!bench.ReviewMarks.Add(name, checked))
@@ -106,7 +114,7 @@ void ExtractData(Workbench& bench, int16_t index, bool turned) {
     }
 }
 
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure) {
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure, StagedResult* staged) {
     const auto report = [&](const std::string& label, const std::string& description) {
         ReportFailure(bench.prompter, bench.log, LogKind::Process, label, description);
         if (failure) *failure = label + ": " + description;
@@ -132,7 +140,7 @@ int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string*
     }
     try {
         ApplyExtraction(bench, index, analysis.Marks, analysis.ResultText.empty() ? nullptr : &analysis.ResultText,
-                        analysis.Outcome.Turned);
+                        analysis.Outcome.Turned, staged);
     } catch (const StorageFailure&) {
         throw;  // a classified page without its result must not leave ProcessIn
     } catch (...) {

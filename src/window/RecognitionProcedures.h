@@ -11,6 +11,7 @@
 #include "recognition/ClassifyImage.h"
 #include "recognition/ExtractData.h"
 #include "recognition/PageAnalysis.h"
+#include "recognition/ResultFile.h"
 
 namespace tallyfox {
 
@@ -32,9 +33,10 @@ void InterpolateShifts(Workbench& bench, int16_t index);
 // when given, is the file's text already built by ResultTextFor from the same profile, table entry,
 // name and marks; otherwise it is built here. `turned`: the marks were measured on the page turned
 // upside down (bench.page holds that ink); a window then shows a turned copy ("temp2.tif" in Temp).
-// Throws Failure; ExtractData reports it.
+// `staged`, when it holds that text already stored for the same result file, is committed instead
+// of writing the file again. Throws Failure; ExtractData reports it.
 void ApplyExtraction(Workbench& bench, int16_t index, const std::vector<BoxMark>& marks,
-                     const std::string* resultText = nullptr, bool turned = false);
+                     const std::string* resultText = nullptr, bool turned = false, StagedResult* staged = nullptr);
 
 // The labelled procedure: measures the current page against the profile at `index` (subtracting its
 // blank form, or logging that it cannot be read) and applies it; `turned` as for ApplyExtraction.
@@ -49,7 +51,9 @@ bool DisplayIsOn(const Workbench& bench);
 // turned has its ink matrix and the copy the view shows turned as well. Returns the
 // classified index or -1. Throws Failure when the offsets could not be interpolated, and the
 // StorageFailure when the result file cannot be stored (the run ends on both). A failure reported
-// as "ClassifyImage: " or "ExtractData: " is also put into `failure` when one is given.
-int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure = nullptr);
+// as "ClassifyImage: " or "ExtractData: " is also put into `failure` when one is given. `staged`:
+// the analysis's result text stored ahead (see ApplyExtraction).
+int16_t ApplyPageAnalysis(Workbench& bench, PageAnalysis& analysis, std::string* failure = nullptr,
+                          StagedResult* staged = nullptr);
 
 }  // namespace tallyfox

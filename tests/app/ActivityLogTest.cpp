@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "app/ActivityLog.h"
@@ -63,6 +64,37 @@ TEST_F(LogFixture, AMissingLogFolderFailsAfterTheStatusLineWasSet) {
     fs::remove_all(dir.path());
     EXPECT_THROW(log.WriteProcessLog("Form [a] accepted.", true), Failure);
     EXPECT_EQ(status.Text(PanelKey::Message), "Form [a] accepted.");
+}
+
+TEST_F(LogFixture, AHeldLogAppendsEachLineAtOnceAndFollowsTheFileName) {
+    clock.Set(2024, 1, 31, 23, 59, 58);
+    {
+        const ActivityLog::Held held(log);
+        log.WriteProcessLog("first", false);
+        // Each line is on the disk before the next is written; a line appended by someone else
+        // in between stays in its place.
+        EXPECT_EQ(Process("20240131"), "11:59:58 PM first\r\n");
+        {
+            std::ofstream other(dir / "TallyfoxBoxes-Process-20240131.Log", std::ios::binary | std::ios::app);
+            other << "other\r\n";
+        }
+        log.WriteProcessLog("second", false);
+        log.WriteProfileLog("profile", false);
+        clock.Set(2024, 2, 1, 0, 0, 1);
+        log.WriteProcessLog("next day", false);
+    }
+    EXPECT_EQ(Process("20240131"), "11:59:58 PM first\r\nother\r\n11:59:58 PM second\r\n");
+    EXPECT_EQ(Profile("20240131"), "11:59:58 PM profile\r\n");
+    EXPECT_EQ(Process("20240201"), "12:00:01 AM next day\r\n");
+    // A held file removed meanwhile is made anew, and a held log whose folder is gone fails, as
+    // without holding.
+    const ActivityLog::Held held(log);
+    log.WriteProcessLog("held", false);
+    fs::remove(dir / "TallyfoxBoxes-Process-20240201.Log");
+    log.WriteProcessLog("after", false);
+    EXPECT_EQ(Process("20240201"), "12:00:01 AM after\r\n");
+    fs::remove_all(dir.path());
+    EXPECT_THROW(log.WriteProcessLog("lost", false), Failure);
 }
 
 TEST(StatusBar, PanelsInOrderAndAnUnknownKeyIsAProgrammingError) {

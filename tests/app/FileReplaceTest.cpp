@@ -81,5 +81,42 @@ TEST(FileReplace, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"b.xml", "sub"}));
 }
 
+TEST(FileReplace, AStagedFileAppearsOnlyWhenCommittedAndLeavesNothingOtherwise) {
+    test::TempDir dir;
+    const auto file = dir / "a.xml";
+    WriteFileText(file, "old");
+    {
+        // Written ahead but never committed (the run stopped before its turn): the old file stays.
+        StagedFile staged = StagedFile::Write("never", file, "the result file");
+        EXPECT_FALSE(staged.Empty());
+        EXPECT_EQ(ReadFileText(file), "old");
+        EXPECT_EQ(Names(dir.path()).size(), 2u);
+        StagedFile moved = std::move(staged);
+        EXPECT_TRUE(staged.Empty());
+    }
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"a.xml"});
+    EXPECT_EQ(ReadFileText(file), "old");
+    // Committed: replaces the file; a second commit does nothing.
+    StagedFile staged = StagedFile::Write("new", file, "the result file");
+    staged.Commit();
+    EXPECT_TRUE(staged.Empty());
+    staged.Commit();
+    EXPECT_EQ(ReadFileText(file), "new");
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"a.xml"});
+    // A folder put in the way between writing and committing: the commit fails as a direct write
+    // would, and the temporary file is gone.
+    StagedFile blocked = StagedFile::Write("new", dir / "b.xml", "the result file");
+    std::filesystem::create_directories(dir / "b.xml" / "x");
+    try {
+        blocked.Commit();
+        ADD_FAILURE() << "the commit did not fail";
+    } catch (const StorageFailure& failure) {
+        EXPECT_EQ(failure.Description().rfind("Cannot write the result file " + (dir / "b.xml").string() + ": ", 0), 0u)
+            << failure.Description();
+    }
+    EXPECT_TRUE(blocked.Empty());
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.xml", "b.xml"}));
+}
+
 }  // namespace
 }  // namespace tallyfox

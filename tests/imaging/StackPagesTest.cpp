@@ -64,6 +64,38 @@ TEST_F(StackPagesTest, KindsOfStack) {
     EXPECT_EQ(StackKindOf(dir / "two.Tif"), StackKind::Tiff);
     EXPECT_EQ(StackKindOf(dir / "scan.PDF"), StackKind::Pdf);
     EXPECT_EQ(StackKindOf(Write(page, "one.png", ImageFormat::Png1)), StackKind::None);
+    // Either byte order, and files that only look like TIFF at first: a one-page file is told
+    // from its first directory, anything else is left to libtiff.
+    const auto pages = [&](const char* name, const char* mode, int count) {
+        TIFF* tif = TIFFOpen((dir / name).c_str(), mode);
+        for (int p = 0; p < count; ++p) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            for (uint32_t row = 0; row < 2; ++row) {
+                unsigned char bits = 0x0f;
+                TIFFWriteScanline(tif, &bits, row, 0);
+            }
+            TIFFWriteDirectory(tif);
+        }
+        TIFFClose(tif);
+        return dir / name;
+    };
+    const struct {
+        fs::path file;
+        StackKind kind;
+    } files[] = {
+        {pages("big1.tif", "wb", 1), StackKind::None},
+        {pages("big3.tif", "wb", 3), StackKind::Tiff},
+        {pages("little2.tif", "wl", 2), StackKind::Tiff},
+        {pages("bigtiff2.tif", "w8", 2), StackKind::Tiff},
+    };
+    for (const auto& f : files) EXPECT_EQ(StackKindOf(f.file), f.kind) << f.file;
+    WriteFileText(dir / "short.tif", std::string("II*\0\x40\0\0\0", 8));
+    WriteFileText(dir / "header.tif", "II*");
+    WriteFileText(dir / "text.tif", "not a tiff at all");
+    for (const char* name : {"short.tif", "header.tif", "text.tif"}) EXPECT_EQ(StackKindOf(dir / name), StackKind::None) << name;
     EXPECT_EQ(StackPageName("/in/scan 7.pdf", 2), "scan 7-p002.tif");
     EXPECT_EQ(StackPageName("scan.tif", 1234), "scan-p1234.tif");
 }
