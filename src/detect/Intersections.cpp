@@ -89,14 +89,28 @@ void TruncateLineOvershoots(DetectionState& state) {
 
 namespace {
 
-void SetExtent(ParallelGroup& g, const LineSeg& s) {
-    g.MinX = std::min(s.X1, s.X2);
-    g.MaxX = std::max(s.X1, s.X2);
-    g.MinY = std::min(s.Y1, s.Y2);
-    g.MaxY = std::max(s.Y1, s.Y2);
+// Where a group lies and which way: the extent of the member that joined it last.
+struct GroupExtent {
+    int16_t Orient = kHorizontal;
+    int16_t MinX = 0;
+    int16_t MaxX = 0;
+    int16_t MinY = 0;
+    int16_t MaxY = 0;
+};
+
+GroupExtent ExtentOf(const LineSeg& s) {
+    return {s.Orient, std::min(s.X1, s.X2), std::max(s.X1, s.X2), std::min(s.Y1, s.Y2), std::max(s.Y1, s.Y2)};
 }
 
-bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits& limits) {
+void SetExtent(ParallelGroup& g, const LineSeg& s) {
+    const GroupExtent e = ExtentOf(s);
+    g.MinX = e.MinX;
+    g.MaxX = e.MaxX;
+    g.MinY = e.MinY;
+    g.MaxY = e.MaxY;
+}
+
+bool JoinsGroup(const GroupExtent& g, const LineSeg& s, const DetectionLimits& limits) {
     if (g.Orient != s.Orient) return false;
     if (AbsDiff(s.X1, g.MinX) >= limits.BoxSpanLimitX || AbsDiff(s.Y1, g.MinY) >= limits.BoxSpanLimitY) return false;
     const int minX = std::min(s.X1, s.X2);
@@ -108,6 +122,77 @@ bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits&
                (AbsDiff(maxX, g.MaxX) <= 3 || AbsDiff(minX, g.MinX) <= 3);
     return (AbsDiff(maxX, g.MaxX) <= 1 || AbsDiff(minX, g.MinX) <= 1) &&
            (AbsDiff(maxY, g.MaxY) <= 3 || AbsDiff(minY, g.MinY) <= 3);
+}
+
+bool JoinsGroup(const ParallelGroup& g, const LineSeg& s, const DetectionLimits& limits) {
+    return JoinsGroup(GroupExtent{g.Orient, g.MinX, g.MaxX, g.MinY, g.MaxY}, s, limits);
+}
+
+// Whether the bucketed search below applies: straight segments (Y1 = Y2 for horizontal ones,
+// X1 = X2 for vertical ones, as they are made) on the page; `maxLine` gets the highest row or
+// column they lie on.
+bool StraightSegments(const std::vector<LineSeg>& segs, int& maxLine) {
+    maxLine = 0;
+    bool straight = true;
+    for (const LineSeg& s : segs) {
+        straight = straight && (s.Orient == kHorizontal ? s.Y1 == s.Y2 : s.X1 == s.X2) && s.X1 >= 0 && s.Y1 >= 0;
+        maxLine = std::max<int>(maxLine, s.Orient == kHorizontal ? s.Y1 : s.X1);
+    }
+    return straight;
+}
+
+// The grouping of straight segments: join(i, g) is called for each segment i in list order with
+// the group it joins, g == -1 for a new group (numbered in order of creation). A horizontal
+// segment can only join a horizontal group whose last member lies on a row next to it (a vertical
+// one, a column next to it), so the groups are kept in buckets by that row or column and only
+// three buckets are searched; the group taken is the one with the lowest index that the segment
+// joins. Within a bucket the groups are kept in order of their start along the line (MinX of a
+// horizontal group, MinY of a vertical one): only those whose start lies within the span limit of
+// the segment's start can take it, so only that stretch of each bucket is tried.
+template <class Join>
+void GroupStraight(const std::vector<LineSeg>& segs, int maxLine, const DetectionLimits& limits, Join&& join) {
+    using Entry = std::pair<int, int>;  // (start along the line, group)
+    std::vector<std::vector<Entry>> buckets[2];
+    buckets[0].resize(static_cast<size_t>(maxLine) + 1);
+    buckets[1].resize(static_cast<size_t>(maxLine) + 1);
+    std::vector<GroupExtent> groups;
+    groups.reserve(segs.size());
+    auto startOf = [](const GroupExtent& g) { return g.Orient == kHorizontal ? g.MinX : g.MinY; };
+    for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+        const LineSeg& s = segs[i];
+        const bool horizontal = s.Orient == kHorizontal;
+        std::vector<std::vector<Entry>>& lines = buckets[horizontal ? 0 : 1];
+        const int line = horizontal ? s.Y1 : s.X1;
+        const int at = horizontal ? s.X1 : s.Y1;
+        const int span = horizontal ? limits.BoxSpanLimitX : limits.BoxSpanLimitY;
+        int target = -1;
+        int from = -1;
+        for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l) {
+            const std::vector<Entry>& bucket = lines[l];
+            auto it = std::lower_bound(bucket.begin(), bucket.end(), Entry{at - span + 1, INT_MIN});
+            for (; it != bucket.end() && it->first <= at + span - 1; ++it) {
+                const int g = it->second;
+                if ((target < 0 || g < target) && JoinsGroup(groups[g], s, limits)) {
+                    target = g;
+                    from = l;
+                }
+            }
+        }
+        join(i, target);
+        int g = target;
+        if (target >= 0) {
+            std::vector<Entry>& old = lines[from];
+            const int was = startOf(groups[target]);
+            old.erase(std::find(std::lower_bound(old.begin(), old.end(), Entry{was, INT_MIN}), old.end(), Entry{was, target}));
+            groups[target] = ExtentOf(s);
+        } else {
+            g = static_cast<int>(groups.size());
+            groups.push_back(ExtentOf(s));
+        }
+        std::vector<Entry>& to = lines[line];
+        const Entry entry{startOf(groups[g]), g};
+        to.insert(std::upper_bound(to.begin(), to.end(), entry), entry);
+    }
 }
 
 }  // namespace
@@ -128,19 +213,9 @@ void GroupParallels(DetectionState& state) {
         g.Members.push_back(std::move(s));
         return target;
     };
-
-    // A horizontal segment can only join a horizontal group whose last member lies on a row next
-    // to it (a vertical one, a column next to it), so the groups are kept in buckets by that row or
-    // column and only three buckets are searched; the first group is the one with the lowest index.
-    // This needs straight segments (Y1 = Y2 for horizontal ones, X1 = X2 for vertical ones), which
-    // is how they are made; otherwise, or with the index off, every group is tried in order.
+    // With the index off, or segments that are not straight, every group is tried in order.
     int maxLine = 0;
-    bool straight = true;
-    for (const LineSeg& s : segs) {
-        straight = straight && (s.Orient == kHorizontal ? s.Y1 == s.Y2 : s.X1 == s.X2) && s.X1 >= 0 && s.Y1 >= 0;
-        maxLine = std::max<int>(maxLine, s.Orient == kHorizontal ? s.Y1 : s.X1);
-    }
-    if (!state.UseSpatialIndex || !straight) {
+    if (!state.UseSpatialIndex || !StraightSegments(segs, maxLine)) {
         for (LineSeg& s : segs) {
             int target = -1;
             for (int g = 0; g < static_cast<int>(state.Groups.size()); ++g)
@@ -152,45 +227,50 @@ void GroupParallels(DetectionState& state) {
         }
         return;
     }
-    // Within a bucket the groups are kept in order of their start along the line (MinX of a
-    // horizontal group, MinY of a vertical one): only those whose start lies within the span limit
-    // of s's start can take s, so only that stretch of each bucket is tried.
-    using Entry = std::pair<int, int>;  // (start along the line, group)
-    std::vector<std::vector<Entry>> buckets[2];
-    buckets[0].resize(static_cast<size_t>(maxLine) + 1);
-    buckets[1].resize(static_cast<size_t>(maxLine) + 1);
+    std::vector<int> groupOf(segs.size());
+    GroupStraight(segs, maxLine, state.limits, [&](int i, int g) { groupOf[i] = g; });
     state.Groups.reserve(segs.size());
-    auto lineOf = [](const LineSeg& s) { return s.Orient == kHorizontal ? s.Y1 : s.X1; };
-    auto startOf = [](const ParallelGroup& g) { return g.Orient == kHorizontal ? g.MinX : g.MinY; };
-    for (LineSeg& s : segs) {
-        const bool horizontal = s.Orient == kHorizontal;
-        std::vector<std::vector<Entry>>& lines = buckets[horizontal ? 0 : 1];
-        const int line = lineOf(s);
-        const int at = horizontal ? s.X1 : s.Y1;
-        const int span = horizontal ? state.limits.BoxSpanLimitX : state.limits.BoxSpanLimitY;
-        int target = -1;
-        int from = -1;
-        for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l) {
-            const std::vector<Entry>& bucket = lines[l];
-            auto it = std::lower_bound(bucket.begin(), bucket.end(), Entry{at - span + 1, INT_MIN});
-            for (; it != bucket.end() && it->first <= at + span - 1; ++it) {
-                const int g = it->second;
-                if ((target < 0 || g < target) && JoinsGroup(state.Groups[g], s, state.limits)) {
-                    target = g;
-                    from = l;
-                }
-            }
-        }
-        if (target >= 0) {
-            std::vector<Entry>& old = lines[from];
-            const int was = startOf(state.Groups[target]);
-            old.erase(std::find(std::lower_bound(old.begin(), old.end(), Entry{was, INT_MIN}), old.end(), Entry{was, target}));
-        }
-        const int g = joinOrStart(s, target);
-        std::vector<Entry>& to = lines[line];
-        const Entry entry{startOf(state.Groups[g]), g};
-        to.insert(std::upper_bound(to.begin(), to.end(), entry), entry);
+    for (size_t i = 0; i < segs.size(); ++i) joinOrStart(segs[i], groupOf[i]);
+}
+
+void GroupParallels(DetectionState& state, ParallelPicks& picks) {
+    picks.Best.clear();
+    picks.Made = false;
+    int maxLine = 0;
+    if (!state.UseSpatialIndex || !StraightSegments(state.SegmentList, maxLine)) {
+        GroupParallels(state);
+        return;
     }
+    state.Groups.clear();
+    // The member KeepBestParallel takes, found as the members join: the first with exactly two
+    // crossings, else the first of the longest runs (a run of length 0 is never taken).
+    struct Pick {
+        int best = -1;
+        int16_t length = 0;
+        bool settled = false;
+    };
+    std::vector<Pick> best;
+    best.reserve(state.SegmentList.size());
+    const std::vector<LineSeg>& segs = state.SegmentList;
+    GroupStraight(segs, maxLine, state.limits, [&](int i, int g) {
+        if (g < 0) {
+            g = static_cast<int>(best.size());
+            best.emplace_back();
+        }
+        Pick& p = best[g];
+        if (p.settled) return;
+        const LineSeg& s = segs[i];
+        if (s.Crossings.size() == 2) {
+            p.best = i;
+            p.settled = true;
+        } else if (s.RunLength > p.length) {
+            p.best = i;
+            p.length = s.RunLength;
+        }
+    });
+    picks.Best.reserve(best.size());
+    for (const Pick& p : best) picks.Best.push_back(p.best);
+    picks.Made = true;
 }
 
 void KeepBestParallel(DetectionState& state) {
@@ -218,6 +298,25 @@ void KeepBestParallel(DetectionState& state) {
     }
     state.SegmentList = std::move(kept);
     state.Groups.clear();
+}
+
+void KeepBestParallel(DetectionState& state, ParallelPicks& picks) {
+    if (!picks.Made) {
+        KeepBestParallel(state);
+        return;
+    }
+    std::vector<LineSeg> kept;
+    kept.reserve(picks.Best.size());
+    for (const int best : picks.Best) {
+        if (best < 0) continue;
+        LineSeg seg = std::move(state.SegmentList[best]);
+        seg.Label = -1;
+        kept.push_back(std::move(seg));
+    }
+    state.SegmentList = std::move(kept);
+    state.Groups.clear();
+    picks.Best.clear();
+    picks.Made = false;
 }
 
 }  // namespace tallyfox
