@@ -22,10 +22,12 @@ namespace tallyfox {
 
 namespace {
 
+// A run of paper, cells s .. e - 1 of its row; the runs of a row are kept together, in order, so
+// the row needs no field of its own. Coord is 16 bits wide on every page up to 65 535 cells wide.
+template <class Coord>
 struct PaperRun {
-    int y;
-    int s;
-    int e;  // cells s .. e - 1
+    Coord s;
+    Coord e;
 };
 
 int FindRoot(std::vector<int>& parent, int i) {
@@ -243,8 +245,10 @@ struct Extent {
 // The framed boxes of the page of packed ink `work` with its gaps of up to `gap` cells closed,
 // appended to `out`; the extents of the regions of box size that are no box's inside go to
 // `rejected` when given. The closed rows are made and labelled one at a time.
-void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
-              std::vector<Extent>* rejected = nullptr) {
+template <class Coord>
+void FramedInRuns(const PackedInk& work, int gap, const DetectionLimits& limits, int ragged,
+                  std::vector<DetectedBox>& out, std::vector<Extent>* rejected) {
+    using Run = PaperRun<Coord>;
     const int width = work.Width;
     const int height = work.Height;
     const int widest = limits.BoxMaxWidth - 1;  // paper across the widest box
@@ -260,10 +264,15 @@ void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int
     std::vector<uint64_t> masks(2 * static_cast<size_t>(words));
     uint64_t* below = masks.data();
     uint64_t* o = masks.data() + words;
-    std::vector<PaperRun> runs;
-    runs.reserve(static_cast<size_t>(height) * 32);
+    // Room for a page full of text (about 22 runs a row at 300 dpi); memory is only taken as it is
+    // written, so the lists grow without moving.
+    const size_t room = static_cast<size_t>(height) * 32;
+    std::vector<Run> runs;
+    runs.reserve(room);
     std::vector<uint8_t> state;  // 2: touches an open run
+    state.reserve(room);
     std::vector<int> parent;
+    parent.reserve(room);
     std::vector<int> rowFirst(static_cast<size_t>(height) + 1, 0);
     const uint64_t lastMask = (width & 63) ? ~uint64_t{0} >> (64 - (width & 63)) : ~uint64_t{0};
     for (int y = 0; y < height; ++y) {
@@ -276,7 +285,7 @@ void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int
         if (y < height - 1) {
             ForEachRun(o, width, [&](int s, int e) {
                 if (e - s > widest || s == 0 || e == width) return;
-                runs.push_back({y, s, e});
+                runs.push_back({static_cast<Coord>(s), static_cast<Coord>(e)});
                 ClearRange(o, s, e);
             });
         }
@@ -293,37 +302,39 @@ void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int
         int i = rowFirst[y - 1];
         int j = first;
         while (i < first && j < end) {
-            const PaperRun& a = runs[i];
-            const PaperRun& b = runs[j];
+            const Run& a = runs[i];
+            const Run& b = runs[j];
             if (a.s < b.e && b.s < a.e) Unite(parent, i, j);
             if (a.e < b.e) ++i;
             else ++j;
         }
     }
     rowFirst[height] = static_cast<int>(runs.size());
-    const int n = static_cast<int>(runs.size());
 
     // Regions of the runs that are not open; a root has the lowest index of its region. A run's
     // parent never has a higher index than the run, so in index order the parent's region is known
     // already, and it is the root's; the region numbers replace the parents as they are found.
     std::vector<int>& regionOf = parent;
     std::vector<Region> regions;
-    for (int i = 0; i < n; ++i) {
-        const PaperRun& run = runs[i];
-        int id;
-        if (parent[i] == i) {
-            id = static_cast<int>(regions.size());
-            regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
-        } else {
-            id = regionOf[parent[i]];
+    for (int y = 0; y < height; ++y) {
+        for (int i = rowFirst[y]; i < rowFirst[y + 1]; ++i) {
+            const int s = runs[i].s;
+            const int e = runs[i].e;
+            int id;
+            if (parent[i] == i) {
+                id = static_cast<int>(regions.size());
+                regions.push_back({s, e - 1, y, y, 0, false});
+            } else {
+                id = regionOf[parent[i]];
+            }
+            regionOf[i] = id;
+            Region& g = regions[id];
+            g.minX = std::min(g.minX, s);
+            g.maxX = std::max(g.maxX, e - 1);
+            g.maxY = std::max(g.maxY, y);
+            g.area += e - s;
+            g.open = g.open || state[i] == 2;
         }
-        regionOf[i] = id;
-        Region& g = regions[id];
-        g.minX = std::min(g.minX, run.s);
-        g.maxX = std::max(g.maxX, run.e - 1);
-        g.maxY = std::max(g.maxY, run.y);
-        g.area += run.e - run.s;
-        g.open = g.open || state[i] == 2;
     }
 
     // Candidates: closed regions whose box (paper plus one cell) fits the limits; their profiles.
@@ -348,15 +359,17 @@ void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int
         colCount[c].assign(g.maxX - g.minX + 2, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
-    for (int i = 0; i < n; ++i) {
-        if (regionOf[i] < 0) continue;
-        const int c = candidate[regionOf[i]];
-        if (c < 0) continue;
-        const PaperRun& run = runs[i];
-        const Region& g = regions[regionOf[i]];
-        rowCount[c][run.y - g.minY] += run.e - run.s;
-        ++colCount[c][run.s - g.minX];
-        --colCount[c][run.e - g.minX];
+    for (int y = 0; y < height; ++y) {
+        for (int i = rowFirst[y]; i < rowFirst[y + 1]; ++i) {
+            const int c = candidate[regionOf[i]];
+            if (c < 0) continue;
+            const int s = runs[i].s;
+            const int e = runs[i].e;
+            const Region& g = regions[regionOf[i]];
+            rowCount[c][y - g.minY] += e - s;
+            ++colCount[c][s - g.minX];
+            --colCount[c][e - g.minX];
+        }
     }
     for (std::vector<int>& counts : colCount) {
         std::partial_sum(counts.begin(), counts.end(), counts.begin());
@@ -369,6 +382,12 @@ void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int
         if (BoxShape(colCount[c], rowCount[c], g.minX, g.minY, g.area, limits, ragged, box)) out.push_back(box);
         else if (rejected) rejected->push_back({g.minX, g.minY, g.maxX, g.maxY});
     }
+}
+
+void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
+              std::vector<Extent>* rejected = nullptr) {
+    if (work.Width <= 65535) FramedInRuns<uint16_t>(work, gap, limits, ragged, out, rejected);
+    else FramedInRuns<int>(work, gap, limits, ragged, out, rejected);
 }
 
 // The paper regions inside the window x0 .. x1, y0 .. y1 of `ink` that do not reach the window's
