@@ -2,9 +2,10 @@
 // perpendicular segments in descending list order, because that order is the order of A's
 // Crossings list (which TruncateLineOvershoots depends on). Only segments whose start lies in the
 // window around A's middle count, so the perpendicular segments are bucketed by their start on a
-// grid of window-sized cells; the candidates of the nine cells around A's middle are then examined
-// in any order and only the few crossings found are put in descending index order, which gives the
-// same lists as a backward scan over the whole segment list (the plain form, with the index off).
+// grid of window-sized cells, each with its ends copied beside it; the candidates of the nine
+// cells around A's middle are then examined in any order and only the few crossings found are put
+// in descending index order, which gives the same lists as a backward scan over the whole segment
+// list (the plain form, with the index off).
 #include "detect/Intersections.h"
 
 #include <algorithm>
@@ -18,9 +19,74 @@ namespace tallyfox {
 
 namespace {
 
-bool EndsNearStart(const LineSeg& a, const LineSeg& b) {
+// The four ends of a segment as a search reads them, with its index in the list.
+struct Ends {
+    int16_t X1;
+    int16_t Y1;
+    int16_t X2;
+    int16_t Y2;
+    int Index;
+};
+
+template <class A, class B>
+bool EndsNearStart(const A& a, const B& b) {
     return (AbsDiff(a.X1, b.X1) <= 2 || AbsDiff(a.X1, b.X2) <= 2) && (AbsDiff(a.Y1, b.Y1) <= 2 || AbsDiff(a.Y1, b.Y2) <= 2);
 }
+
+// The segments of one orientation by the grid cell of their start, the cells laid out as
+// SegmentGrid lays them out, each segment with its ends: a search reads its candidates one after
+// the other instead of looking each up in the list.
+class StartGrid {
+public:
+    StartGrid(const std::vector<LineSeg>& segs, int16_t orient, int cell) : cell_(std::max(cell, 1)) {
+        const int n = static_cast<int>(segs.size());
+        int maxX = 0;
+        int maxY = 0;
+        for (const LineSeg& s : segs) {
+            maxX = std::max<int>(maxX, s.X1);
+            maxY = std::max<int>(maxY, s.Y1);
+        }
+        cols_ = maxX / cell_ + 1;
+        rows_ = maxY / cell_ + 1;
+        first_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
+        std::vector<int> cellOf(n, -1);
+        for (int i = 0; i < n; ++i)
+            if (segs[i].Orient == orient) ++first_[(cellOf[i] = Cell(segs[i].X1, segs[i].Y1)) + 1];
+        for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        items_.resize(first_.back());
+        std::vector<int> fill(first_.begin(), first_.end() - 1);
+        for (int i = 0; i < n; ++i)
+            if (cellOf[i] >= 0) {
+                const LineSeg& s = segs[i];
+                items_[fill[cellOf[i]]++] = {s.X1, s.Y1, s.X2, s.Y2, i};
+            }
+    }
+
+    // Calls f(ends) for every segment whose start lies in a cell within dx columns and dy rows of
+    // (x, y), in no particular order.
+    template <class F>
+    void Visit(int x, int y, int dx, int dy, F&& f) const {
+        const int c0 = std::max(0, FloorDiv(x - dx, cell_));
+        const int c1 = std::min(cols_ - 1, FloorDiv(x + dx, cell_));
+        const int r0 = std::max(0, FloorDiv(y - dy, cell_));
+        const int r1 = std::min(rows_ - 1, FloorDiv(y + dy, cell_));
+        if (c0 > c1) return;
+        for (int r = r0; r <= r1; ++r) {
+            const size_t row = static_cast<size_t>(r) * cols_;
+            for (int i = first_[row + c0], end = first_[row + c1 + 1]; i < end; ++i) f(items_[i]);
+        }
+    }
+
+private:
+    // Coordinates never go below 0 on a page; clamp so that a stray value still lands in a cell.
+    int Cell(int x, int y) const { return (std::max(y, 0) / cell_) * cols_ + std::max(x, 0) / cell_; }
+
+    int cell_;
+    int cols_ = 1;
+    int rows_ = 1;
+    std::vector<int> first_;
+    std::vector<Ends> items_;
+};
 
 }  // namespace
 
@@ -28,44 +94,62 @@ void FindIntersections(DetectionState& state) {
     std::vector<LineSeg>& segs = state.SegmentList;
     const int halfW = FloorDiv(state.limits.BoxSpanLimitX, 2);
     const int halfH = FloorDiv(state.limits.BoxSpanLimitY, 2);
-    const int reach = SegmentGrid::CellFor(std::max(halfW, halfH), state.UseSpatialIndex);
     const int n = static_cast<int>(segs.size());
-    const SegmentGrid verticals(segs, n, kVertical, reach, reach);
-    const SegmentGrid horizontals(segs, n, kHorizontal, reach, reach);
-    std::vector<int> near;
     std::vector<std::pair<int, int16_t>> found;  // (index of B, crossing position)
-    const bool anyOrder = state.UseSpatialIndex;
-    for (int i = static_cast<int>(segs.size()) - 1; i >= 0; --i) {
-        LineSeg& a = segs[i];
-        a.Corners = 0;
-        a.Crossings.clear();
-        const int midX = FloorDiv(a.X1 + a.X2, 2);
-        const int midY = FloorDiv(a.Y1 + a.Y2, 2);
-        const bool horizontal = a.Orient == kHorizontal;
-        // Window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx.
-        const int wy = horizontal ? halfH : halfW;
-        const int wx = horizontal ? halfW : halfH;
-        found.clear();
-        auto examine = [&](int j) {
-            const LineSeg& b = segs[j];
-            if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) return;
-            if (horizontal) {
-                if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) found.emplace_back(j, b.X1);
-            } else {
-                if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) found.emplace_back(j, b.Y1);
-            }
-            if (EndsNearStart(a, b)) ++a.Corners;
-        };
-        const SegmentGrid& grid = horizontal ? verticals : horizontals;
-        if (anyOrder) {
-            grid.Visit(midX, midY, wx, wy, examine);
+    // A's window on B's start: |B.Y1 - midY| <= wy and |midX - B.X1| <= wx; B crosses A when its
+    // start lies on A and A's row (column) on B.
+    auto examine = [&](LineSeg& a, const auto& b, int j, int midX, int midY, int wx, int wy, bool horizontal) {
+        if (AbsDiff(b.Y1, midY) > wy || AbsDiff(midX, b.X1) > wx) return;
+        if (horizontal) {
+            if (a.X1 <= b.X1 && b.X1 <= a.X2 && b.Y1 <= a.Y1 && a.Y1 <= b.Y2) found.emplace_back(j, b.X1);
         } else {
-            grid.Near(midX, midY, wx, wy, near, true);
-            for (int j : near) examine(j);
+            if (a.Y1 <= b.Y1 && b.Y1 <= a.Y2 && b.X1 <= a.X1 && a.X1 <= b.X2) found.emplace_back(j, b.Y1);
         }
-        if (anyOrder) std::sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
-        for (const auto& f : found) a.Crossings.push_back(f.second);
+        if (EndsNearStart(a, b)) ++a.Corners;
+    };
+    // Each segment from the last to the first: its crossings and corners from the candidates that
+    // visit(a, midX, midY, wx, wy, examine) passes to examine(b, index of b).
+    auto eachSegment = [&](auto&& visit, bool anyOrder) {
+        for (int i = n - 1; i >= 0; --i) {
+            LineSeg& a = segs[i];
+            a.Corners = 0;
+            a.Crossings.clear();
+            const int midX = FloorDiv(a.X1 + a.X2, 2);
+            const int midY = FloorDiv(a.Y1 + a.Y2, 2);
+            const bool horizontal = a.Orient == kHorizontal;
+            const int wy = horizontal ? halfH : halfW;
+            const int wx = horizontal ? halfW : halfH;
+            found.clear();
+            visit(a, midX, midY, wx, wy, [&](const auto& b, int j) { examine(a, b, j, midX, midY, wx, wy, horizontal); });
+            if (anyOrder && found.size() > 1)
+                std::sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+            for (const auto& f : found) a.Crossings.push_back(f.second);
+        }
+    };
+    if (!state.UseSpatialIndex) {
+        // The plain form: every perpendicular segment, in descending list order.
+        const int whole = SegmentGrid::CellFor(std::max(halfW, halfH), false);
+        const SegmentGrid verticals(segs, n, kVertical, whole, whole);
+        const SegmentGrid horizontals(segs, n, kHorizontal, whole, whole);
+        std::vector<int> near;
+        eachSegment(
+            [&](const LineSeg& a, int midX, int midY, int wx, int wy, auto&& take) {
+                (a.Orient == kHorizontal ? verticals : horizontals).Near(midX, midY, wx, wy, near, true);
+                for (int j : near) take(segs[j], j);
+            },
+            false);
+        return;
     }
+    // The candidates of the cells around A's middle come in any order; the few crossings found are
+    // put in descending index order, which gives the lists of the backward scan.
+    const int reach = std::max(halfW, halfH);
+    const StartGrid verticals(segs, kVertical, reach);
+    const StartGrid horizontals(segs, kHorizontal, reach);
+    eachSegment(
+        [&](const LineSeg& a, int midX, int midY, int wx, int wy, auto&& take) {
+            (a.Orient == kHorizontal ? verticals : horizontals).Visit(midX, midY, wx, wy, [&](const Ends& b) { take(b, b.Index); });
+        },
+        true);
 }
 
 void TruncateLineOvershoots(DetectionState& state) {
