@@ -225,6 +225,52 @@ bool StraightSegments(const std::vector<LineSeg>& segs, int& maxLine) {
     return straight;
 }
 
+using GroupEntry = std::pair<int, int>;  // (start along the line, group)
+
+// The groups by the row (column) of their last member, for any order of the segments: a bucket
+// per row and per column.
+class LineBuckets {
+public:
+    explicit LineBuckets(int maxLine) {
+        lines_[0].resize(static_cast<size_t>(maxLine) + 1);
+        lines_[1].resize(static_cast<size_t>(maxLine) + 1);
+    }
+    void Advance(int, int) {}
+    std::vector<GroupEntry>* At(int orient, int line) { return &lines_[orient][line]; }
+
+private:
+    std::vector<std::vector<GroupEntry>> lines_[2];
+};
+
+// The same when the segments of each orientation come in order of their row (column), as the
+// line stages make them: a segment on line L can only meet groups on lines L - 1 and L, and no
+// group left on a lower line is ever met again, so only those two lines are kept.
+class RollingBuckets {
+public:
+    void Advance(int orient, int line) {
+        Rolling& r = rolling_[orient];
+        if (line == r.line) return;
+        if (line == r.line + 1) r.below.swap(r.on);
+        else r.below.clear();
+        r.on.clear();
+        r.line = line;
+    }
+    std::vector<GroupEntry>* At(int orient, int line) {
+        Rolling& r = rolling_[orient];
+        if (line == r.line) return &r.on;
+        if (line == r.line - 1) return &r.below;
+        return nullptr;
+    }
+
+private:
+    struct Rolling {
+        int line = -2;
+        std::vector<GroupEntry> below;
+        std::vector<GroupEntry> on;
+    };
+    Rolling rolling_[2];
+};
+
 // The grouping of straight segments: join(i, g) is called for each segment i in list order with
 // the group it joins, g == -1 for a new group (numbered in order of creation). A horizontal
 // segment can only join a horizontal group whose last member lies on a row next to it (a vertical
@@ -233,28 +279,27 @@ bool StraightSegments(const std::vector<LineSeg>& segs, int& maxLine) {
 // joins. Within a bucket the groups are kept in order of their start along the line (MinX of a
 // horizontal group, MinY of a vertical one): only those whose start lies within the span limit of
 // the segment's start can take it, so only that stretch of each bucket is tried.
-template <class Join>
-void GroupStraight(const std::vector<LineSeg>& segs, int maxLine, const DetectionLimits& limits, Join&& join) {
-    using Entry = std::pair<int, int>;  // (start along the line, group)
-    std::vector<std::vector<Entry>> buckets[2];
-    buckets[0].resize(static_cast<size_t>(maxLine) + 1);
-    buckets[1].resize(static_cast<size_t>(maxLine) + 1);
+template <class Buckets, class Join>
+void GroupStraight(const std::vector<LineSeg>& segs, int maxLine, const DetectionLimits& limits, Buckets& buckets,
+                   Join&& join) {
     std::vector<GroupExtent> groups;
     groups.reserve(segs.size());
     auto startOf = [](const GroupExtent& g) { return g.Orient == kHorizontal ? g.MinX : g.MinY; };
     for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
         const LineSeg& s = segs[i];
         const bool horizontal = s.Orient == kHorizontal;
-        std::vector<std::vector<Entry>>& lines = buckets[horizontal ? 0 : 1];
+        const int orient = horizontal ? 0 : 1;
         const int line = horizontal ? s.Y1 : s.X1;
         const int at = horizontal ? s.X1 : s.Y1;
         const int span = horizontal ? limits.BoxSpanLimitX : limits.BoxSpanLimitY;
+        buckets.Advance(orient, line);
         int target = -1;
         int from = -1;
         for (int l = std::max(0, line - 1); l <= std::min(maxLine, line + 1); ++l) {
-            const std::vector<Entry>& bucket = lines[l];
-            auto it = std::lower_bound(bucket.begin(), bucket.end(), Entry{at - span + 1, INT_MIN});
-            for (; it != bucket.end() && it->first <= at + span - 1; ++it) {
+            const std::vector<GroupEntry>* bucket = buckets.At(orient, l);
+            if (!bucket) continue;
+            auto it = std::lower_bound(bucket->begin(), bucket->end(), GroupEntry{at - span + 1, INT_MIN});
+            for (; it != bucket->end() && it->first <= at + span - 1; ++it) {
                 const int g = it->second;
                 if ((target < 0 || g < target) && JoinsGroup(groups[g], s, limits)) {
                     target = g;
@@ -265,17 +310,38 @@ void GroupStraight(const std::vector<LineSeg>& segs, int maxLine, const Detectio
         join(i, target);
         int g = target;
         if (target >= 0) {
-            std::vector<Entry>& old = lines[from];
+            std::vector<GroupEntry>& old = *buckets.At(orient, from);
             const int was = startOf(groups[target]);
-            old.erase(std::find(std::lower_bound(old.begin(), old.end(), Entry{was, INT_MIN}), old.end(), Entry{was, target}));
+            old.erase(std::find(std::lower_bound(old.begin(), old.end(), GroupEntry{was, INT_MIN}), old.end(),
+                                GroupEntry{was, target}));
             groups[target] = ExtentOf(s);
         } else {
             g = static_cast<int>(groups.size());
             groups.push_back(ExtentOf(s));
         }
-        std::vector<Entry>& to = lines[line];
-        const Entry entry{startOf(groups[g]), g};
+        std::vector<GroupEntry>& to = *buckets.At(orient, line);
+        const GroupEntry entry{startOf(groups[g]), g};
         to.insert(std::upper_bound(to.begin(), to.end(), entry), entry);
+    }
+}
+
+// GroupStraight with the buckets the order of the segments allows.
+template <class Join>
+void GroupStraight(const std::vector<LineSeg>& segs, int maxLine, const DetectionLimits& limits, Join&& join) {
+    int last[2] = {-1, -1};
+    bool inOrder = true;
+    for (const LineSeg& s : segs) {
+        const int orient = s.Orient == kHorizontal ? 0 : 1;
+        const int line = orient == 0 ? s.Y1 : s.X1;
+        inOrder = inOrder && line >= last[orient];
+        last[orient] = line;
+    }
+    if (inOrder) {
+        RollingBuckets buckets;
+        GroupStraight(segs, maxLine, limits, buckets, join);
+    } else {
+        LineBuckets buckets(maxLine);
+        GroupStraight(segs, maxLine, limits, buckets, join);
     }
 }
 

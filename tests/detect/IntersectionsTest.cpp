@@ -176,5 +176,29 @@ TEST(Intersections, PicksKeepWhatTheGroupsKeep) {
     EXPECT_EQ(picked.SegmentList[2].X1, 12);
 }
 
+// Segments in order of their rows and columns, as the line stages make them, are grouped keeping
+// only the groups on the last two lines; the groups are those of the scan over every group.
+TEST(Intersections, GroupsOfSegmentsInLineOrder) {
+    const std::vector<LineSeg> segs = {
+        Horizontal(10, 30, 10), Horizontal(50, 70, 10), Horizontal(11, 31, 11), Horizontal(52, 71, 11),
+        Horizontal(10, 30, 13),  // a row between: a new group
+        Horizontal(12, 32, 14), Horizontal(13, 33, 14), Horizontal(90, 110, 15),
+        Vertical(10, 10, 30),   Vertical(11, 11, 31),   Vertical(11, 40, 60), Vertical(13, 10, 30),
+    };
+    DetectionState plain;
+    plain.SegmentList = segs;
+    plain.UseSpatialIndex = false;
+    GroupParallels(plain);
+    KeepBestParallel(plain);
+    DetectionState picked;
+    picked.SegmentList = segs;
+    ParallelPicks picks;
+    GroupParallels(picked, picks);
+    ASSERT_TRUE(picks.Made);
+    KeepBestParallel(picked, picks);
+    EXPECT_EQ(picked.SegmentList, plain.SegmentList);
+    EXPECT_EQ(picked.SegmentList.size(), 7u);
+}
+
 }  // namespace
 }  // namespace tallyfox
