@@ -121,6 +121,10 @@ FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageRes
     page.InkMatrix = {};
     page.WorkMatrix = {};
     PackedInk ink = PackPageRows(page);
+    // Nothing after this reads the bitmap: releasing it now lets the steps' page-sized buffers
+    // take its memory instead of fresh pages.
+    page.ImageHandle.reset();
+    page.DecodedBitmap = nullptr;
 
     DetectionState state;
     state.limits = LimitsForResolution(limits, dpi.DpiX, dpi.DpiY);
