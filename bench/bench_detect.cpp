@@ -94,14 +94,18 @@ void BM_DetectionSteps(benchmark::State& st) {
     st.counters["expected"] = static_cast<double>(s.form.expected.size());
 }
 
-// New/<dpi>/<png>: the whole New path of tallyfox-cli new-profile on that file.
+// New/<dpi>/<png>: the whole New path of tallyfox-cli new-profile on that file, with a settings
+// file that holds the box sizes.
 void BM_New(benchmark::State& st) {
     const int dpi = static_cast<int>(st.range(0));
     const Sample& s = SampleFor(dpi);
     const std::filesystem::path& file = FileOf(s, st.range(1) != 0);
     const std::filesystem::path work = Folder() / "work";
+    // The settings as the first start leaves them (the defaults written out), so that no New
+    // writes them: an empty file made every repetition's first New write six settings.
     const std::filesystem::path settings = Folder() / "settings.ini";
-    std::ofstream(settings).flush();
+    std::ofstream(settings) << "[Common]\nBoxMaxHeight=34\nBoxMaxWidth=38\nBoxMinHeight=16\nBoxMinWidth=16\n"
+                               "DisplayDuringProcess=1\nFillThreshold=8\n";
     std::filesystem::create_directories(work);
     const std::vector<std::string> args{"--settings", settings.string(), "new-profile", "--workdir", work.string(),
                                         "--name", "Bench", "--force", file.string()};

@@ -143,7 +143,7 @@ int Run(const DetectArguments& parsed, const CliContext& io) {
     InitialiseFreeImage();
     const std::filesystem::path image = std::filesystem::absolute(PathFromUtf8(parsed.image));
     TiffInspector inspector;
-    PreparedBlank prepared = PrepareBlank(image, temp, inspector);
+    PreparedBlank prepared = PrepareBlank(image, temp, inspector, /*windowShown=*/false);
     PageBitmap page;
     RequireReadablePageSize(prepared.File, ImageKind::Tif);
     page.ImageHandle = prepared.ReadsChosen ? std::move(prepared.Bitmap) : DecodeImage(prepared.File, ImageKind::Tif);

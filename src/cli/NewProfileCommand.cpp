@@ -9,6 +9,7 @@
 
 #include "app/Paths.h"
 #include "cli/BatchWorkbench.h"
+#include "imaging/ImageHeader.h"
 #include "recognition/ResultFile.h"
 #include "window/BlankStackProcedures.h"
 #include "window/ProfileProcedures.h"
@@ -51,11 +52,23 @@ NewProfileArguments Parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
+// The size of the page the image view is given, from its file's header: no window shows the view
+// here, so the image is not opened by every decoder FreeImage has to find out what it is.
+std::optional<ImageSize> HeaderSize(const std::filesystem::path& file, std::string& problem) {
+    const std::optional<ImageHeader> header = ReadImageHeader(file, ImageKindOf(file));
+    if (!header || header->Width <= 0 || header->Height <= 0) {
+        problem = "The image file " + file.filename().string() + " cannot be decoded.";
+        return std::nullopt;
+    }
+    return ImageSize{static_cast<int>(header->Width), static_cast<int>(header->Height)};
+}
+
 int Run(const NewProfileArguments& parsed, const CliContext& io) {
     std::ostream& out = io.out;
     std::ostream& err = io.err;
     BatchWorkbench setup(io.settingsFile, parsed.workDir, err);
     Workbench& bench = setup.bench();
+    bench.ImgEdit1 = ImageViewModel(HeaderSize);
     bench.OpenProfile.FilePath = bench.folders.Profiles / PathFromUtf8(parsed.name + ".Tfp");
     bench.OpenProfile.ProfileName = parsed.name;
     if (const std::filesystem::path existing = ExistingProfile(bench.folders.Profiles, parsed.name); !existing.empty()) {

@@ -22,10 +22,12 @@ namespace tallyfox {
 
 namespace {
 
+// A run of paper, cells s .. e - 1 of its row; the runs of a row are kept together, in order, so
+// the row needs no field of its own. Coord is 16 bits wide on every page up to 65 535 cells wide.
+template <class Coord>
 struct PaperRun {
-    int y;
-    int s;
-    int e;  // cells s .. e - 1
+    Coord s;
+    Coord e;
 };
 
 int FindRoot(std::vector<int>& parent, int i) {
@@ -84,42 +86,58 @@ void OrOfRows(const PackedInk& in, int from, int to, uint64_t* out) {
 }
 
 // Closes gaps of up to `gap` cells: a paper cell becomes ink when there is ink within `gap` cells
-// before it and within `gap` cells after it along its row, or the same along its column.
-PackedInk CloseGaps(const PackedInk& in, int gap) {
-    PackedInk out = in;
-    const int words = in.Words;
-    const int height = in.Height;
-    if (gap <= 0 || words == 0) return out;
-    gap = std::min(gap, 63);
-    const uint64_t lastMask = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
-    // Per row y the ink of the gap rows below it, W(y) = rows y - gap .. y - 1, and of the gap rows
-    // above it, which is W(y + gap + 1). Each W is made once, from gap rows, and kept in a ring of
-    // gap + 2 rows; no page-sized buffer is needed.
-    const int ringRows = gap + 2;
-    std::vector<uint64_t> ring(static_cast<size_t>(ringRows) * words);
-    auto windowRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * words; };
-    for (int y = 0; y <= gap && y < height; ++y) OrOfRows(in, y - gap, y - 1, windowRow(y));
-    std::vector<uint64_t> left(words);
-    std::vector<uint64_t> right(words);
-    std::vector<uint64_t> scratch(words);
-    for (int y = 0; y < height; ++y) {
-        const uint64_t* row = in.Row(y);
-        uint64_t* o = out.Row(y);
-        uint64_t* a = windowRow(y + gap + 1);  // the slot of W(y - 1), which is no longer needed
-        OrOfRows(in, y + 1, y + gap, a);
-        const uint64_t* b = windowRow(y);
+// before it and within `gap` cells after it along its row, or the same along its column. The rows
+// are made one at a time from the bottom up, so that no page-sized buffer is needed: per row y the
+// ink of the gap rows below it, W(y) = rows y - gap .. y - 1, and of the gap rows above it, which
+// is W(y + gap + 1). Each W is made once, from gap rows, and kept in a ring of gap + 2 rows.
+class GapCloser {
+public:
+    GapCloser(const PackedInk& in, int gap) : in_(in), gap_(std::min(gap, 63)), words_(in.Words) {
+        lastMask_ = (in.Width & 63) ? ~uint64_t{0} >> (64 - (in.Width & 63)) : ~uint64_t{0};
+        if (gap_ <= 0 || words_ == 0) return;
+        ringRows_ = gap_ + 2;
+        ring_.resize(static_cast<size_t>(ringRows_) * words_);
+        for (int y = 0; y <= gap_ && y < in.Height; ++y) OrOfRows(in, y - gap_, y - 1, Window(y));
+        left_.resize(words_);
+        right_.resize(words_);
+        scratch_.resize(words_);
+    }
+
+    // Row y of the closed ink into out (Words words); rows are asked for in turn from 0.
+    void Row(int y, uint64_t* out) {
+        const uint64_t* row = in_.Row(y);
+        const int words = words_;
+        if (gap_ <= 0 || words == 0) {
+            std::copy_n(row, words, out);
+            return;
+        }
+        uint64_t* a = Window(y + gap_ + 1);  // the slot of W(y - 1), which is no longer needed
+        OrOfRows(in_, y + 1, y + gap_, a);
+        const uint64_t* b = Window(y);
         // A row without ink closes no gap along itself.
         if (std::any_of(row, row + words, [](uint64_t w) { return w != 0; })) {
-            WindowRow(row, left.data(), scratch.data(), words, gap, 1);
-            WindowRow(row, right.data(), scratch.data(), words, gap, -1);
-            for (int j = 0; j < words; ++j) o[j] |= (left[j] & right[j]) | (b[j] & a[j]);
+            WindowRow(row, left_.data(), scratch_.data(), words, gap_, 1);
+            WindowRow(row, right_.data(), scratch_.data(), words, gap_, -1);
+            for (int j = 0; j < words; ++j) out[j] = row[j] | (left_[j] & right_[j]) | (b[j] & a[j]);
         } else {
-            for (int j = 0; j < words; ++j) o[j] |= b[j] & a[j];
+            for (int j = 0; j < words; ++j) out[j] = row[j] | (b[j] & a[j]);
         }
-        o[words - 1] &= lastMask;
+        out[words - 1] &= lastMask_;
     }
-    return out;
-}
+
+private:
+    uint64_t* Window(int y) { return ring_.data() + static_cast<size_t>(y % ringRows_) * words_; }
+
+    const PackedInk& in_;
+    int gap_;
+    int words_;
+    int ringRows_ = 1;
+    uint64_t lastMask_ = 0;
+    std::vector<uint64_t> ring_;
+    std::vector<uint64_t> left_;
+    std::vector<uint64_t> right_;
+    std::vector<uint64_t> scratch_;
+};
 
 // The bits of word j of a row that lie in s .. e - 1.
 uint64_t RangeMask(int j, int s, int e) {
@@ -224,85 +242,99 @@ struct Extent {
     int minX, minY, maxX, maxY;
 };
 
-// The framed boxes of one page of packed ink, appended to `out`; the extents of the regions of box
-// size that are no box's inside go to `rejected` when given.
-void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
-              std::vector<Extent>* rejected = nullptr) {
-    const int width = ink.Width;
-    const int height = ink.Height;
+// The framed boxes of the page of packed ink `work` with its gaps of up to `gap` cells closed,
+// appended to `out`; the extents of the regions of box size that are no box's inside go to
+// `rejected` when given. The closed rows are made and labelled one at a time.
+template <class Coord>
+void FramedInRuns(const PackedInk& work, int gap, const DetectionLimits& limits, int ragged,
+                  std::vector<DetectedBox>& out, std::vector<Extent>* rejected) {
+    using Run = PaperRun<Coord>;
+    const int width = work.Width;
+    const int height = work.Height;
     const int widest = limits.BoxMaxWidth - 1;  // paper across the widest box
 
     // Paper runs, row by row. A run wider than any box's inside or at the page's edge is open; open
-    // runs take no part in the labelling, they are kept as a bit mask per row, and a run that
-    // touches one (in the row below or above) makes its region open.
-    const int words = ink.Words;
-    std::vector<uint64_t>& open = ink.Bits;  // turned into the open paper row by row
-    std::vector<PaperRun> runs;
-    runs.reserve(static_cast<size_t>(height) * 32);
+    // runs take no part in the labelling, they are kept as a bit mask of the row, and a run that
+    // touches one (in the row below or above) makes its region open. Only this row's mask and the
+    // one below are kept. Each row's runs are joined with the overlapping runs of the row below as
+    // soon as they are known; the union always keeps the lower index as the root, so a region's
+    // root is its lowest run whatever the order of the unions.
+    const int words = work.Words;
+    GapCloser closed(work, gap);
+    std::vector<uint64_t> masks(2 * static_cast<size_t>(words));
+    uint64_t* below = masks.data();
+    uint64_t* o = masks.data() + words;
+    // Room for a page full of text (about 22 runs a row at 300 dpi); memory is only taken as it is
+    // written, so the lists grow without moving.
+    const size_t room = static_cast<size_t>(height) * 32;
+    std::vector<Run> runs;
+    runs.reserve(room);
     std::vector<uint8_t> state;  // 2: touches an open run
-    state.reserve(runs.capacity());
+    state.reserve(room);
+    std::vector<int> parent;
+    parent.reserve(room);
     std::vector<int> rowFirst(static_cast<size_t>(height) + 1, 0);
     const uint64_t lastMask = (width & 63) ? ~uint64_t{0} >> (64 - (width & 63)) : ~uint64_t{0};
-    auto row = [&](int y) { return open.data() + static_cast<size_t>(y) * words; };
     for (int y = 0; y < height; ++y) {
         rowFirst[y] = static_cast<int>(runs.size());
-        uint64_t* o = row(y);
+        std::swap(below, o);
+        closed.Row(y, o);
         for (int j = 0; j < words; ++j) o[j] = ~o[j];
         o[words - 1] &= lastMask;
-        if (y == 0 || y == height - 1) continue;
-        ForEachRun(o, width, [&](int s, int e) {
-            if (e - s > widest || s == 0 || e == width) return;
-            runs.push_back({y, s, e});
-            ClearRange(o, s, e);
-        });
+        if (y == 0) continue;
+        if (y < height - 1) {
+            ForEachRun(o, width, [&](int s, int e) {
+                if (e - s > widest || s == 0 || e == width) return;
+                runs.push_back({static_cast<Coord>(s), static_cast<Coord>(e)});
+                ClearRange(o, s, e);
+            });
+        }
         // The open cells of this row and the one below are known now: the runs of each that touch
         // the other's open cells.
-        const uint64_t* below = row(y - 1);
-        state.resize(runs.size(), 0);
-        for (int i = rowFirst[y]; i < static_cast<int>(runs.size()); ++i)
+        const int first = rowFirst[y];
+        const int end = static_cast<int>(runs.size());
+        state.resize(end, 0);
+        for (int i = first; i < end; ++i)
             if (AnyInRange(below, runs[i].s, runs[i].e)) state[i] = 2;
-        for (int i = rowFirst[y - 1]; i < rowFirst[y]; ++i)
+        for (int i = rowFirst[y - 1]; i < first; ++i)
             if (!state[i] && AnyInRange(o, runs[i].s, runs[i].e)) state[i] = 2;
-    }
-    rowFirst[height] = static_cast<int>(runs.size());
-    const int n = static_cast<int>(runs.size());
-    // The runs of the row under the top row against the top row, which is open.
-    for (int i = rowFirst[height - 2]; i < n; ++i)
-        if (AnyInRange(row(height - 1), runs[i].s, runs[i].e)) state[i] = 2;
-    std::vector<int> parent(n);
-    std::iota(parent.begin(), parent.end(), 0);
-    for (int y = 1; y < height; ++y) {
+        for (int i = first; i < end; ++i) parent.push_back(i);
         int i = rowFirst[y - 1];
-        int j = rowFirst[y];
-        const int iEnd = rowFirst[y];
-        const int jEnd = rowFirst[y + 1];
-        while (i < iEnd && j < jEnd) {
-            const PaperRun& a = runs[i];
-            const PaperRun& b = runs[j];
+        int j = first;
+        while (i < first && j < end) {
+            const Run& a = runs[i];
+            const Run& b = runs[j];
             if (a.s < b.e && b.s < a.e) Unite(parent, i, j);
             if (a.e < b.e) ++i;
             else ++j;
         }
     }
+    rowFirst[height] = static_cast<int>(runs.size());
 
     // Regions of the runs that are not open; a root has the lowest index of its region. A run's
     // parent never has a higher index than the run, so in index order the parent's region is known
-    // already, and it is the root's.
-    std::vector<int> regionOf(n, -1);
+    // already, and it is the root's; the region numbers replace the parents as they are found.
+    std::vector<int>& regionOf = parent;
     std::vector<Region> regions;
-    for (int i = 0; i < n; ++i) {
-        const PaperRun& run = runs[i];
-        if (parent[i] == i) {
-            regionOf[i] = static_cast<int>(regions.size());
-            regions.push_back({run.s, run.e - 1, run.y, run.y, 0, false});
+    for (int y = 0; y < height; ++y) {
+        for (int i = rowFirst[y]; i < rowFirst[y + 1]; ++i) {
+            const int s = runs[i].s;
+            const int e = runs[i].e;
+            int id;
+            if (parent[i] == i) {
+                id = static_cast<int>(regions.size());
+                regions.push_back({s, e - 1, y, y, 0, false});
+            } else {
+                id = regionOf[parent[i]];
+            }
+            regionOf[i] = id;
+            Region& g = regions[id];
+            g.minX = std::min(g.minX, s);
+            g.maxX = std::max(g.maxX, e - 1);
+            g.maxY = std::max(g.maxY, y);
+            g.area += e - s;
+            g.open = g.open || state[i] == 2;
         }
-        const int id = regionOf[i] = regionOf[parent[i]];
-        Region& g = regions[id];
-        g.minX = std::min(g.minX, run.s);
-        g.maxX = std::max(g.maxX, run.e - 1);
-        g.maxY = std::max(g.maxY, run.y);
-        g.area += run.e - run.s;
-        g.open = g.open || state[i] == 2;
     }
 
     // Candidates: closed regions whose box (paper plus one cell) fits the limits; their profiles.
@@ -327,15 +359,17 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         colCount[c].assign(g.maxX - g.minX + 2, 0);
         rowCount[c].assign(g.maxY - g.minY + 1, 0);
     }
-    for (int i = 0; i < n; ++i) {
-        if (regionOf[i] < 0) continue;
-        const int c = candidate[regionOf[i]];
-        if (c < 0) continue;
-        const PaperRun& run = runs[i];
-        const Region& g = regions[regionOf[i]];
-        rowCount[c][run.y - g.minY] += run.e - run.s;
-        ++colCount[c][run.s - g.minX];
-        --colCount[c][run.e - g.minX];
+    for (int y = 0; y < height; ++y) {
+        for (int i = rowFirst[y]; i < rowFirst[y + 1]; ++i) {
+            const int c = candidate[regionOf[i]];
+            if (c < 0) continue;
+            const int s = runs[i].s;
+            const int e = runs[i].e;
+            const Region& g = regions[regionOf[i]];
+            rowCount[c][y - g.minY] += e - s;
+            ++colCount[c][s - g.minX];
+            --colCount[c][e - g.minX];
+        }
     }
     for (std::vector<int>& counts : colCount) {
         std::partial_sum(counts.begin(), counts.end(), counts.begin());
@@ -348,6 +382,12 @@ void FramedIn(PackedInk ink, const DetectionLimits& limits, int ragged, std::vec
         if (BoxShape(colCount[c], rowCount[c], g.minX, g.minY, g.area, limits, ragged, box)) out.push_back(box);
         else if (rejected) rejected->push_back({g.minX, g.minY, g.maxX, g.maxY});
     }
+}
+
+void FramedIn(const PackedInk& work, int gap, const DetectionLimits& limits, int ragged, std::vector<DetectedBox>& out,
+              std::vector<Extent>* rejected = nullptr) {
+    if (work.Width <= 65535) FramedInRuns<uint16_t>(work, gap, limits, ragged, out, rejected);
+    else FramedInRuns<int>(work, gap, limits, ragged, out, rejected);
 }
 
 // The paper regions inside the window x0 .. x1, y0 .. y1 of `ink` that do not reach the window's
@@ -435,7 +475,7 @@ std::vector<DetectedBox> FindFramedBoxes(const PageBitmap& page, const Detection
     // to a line close to it; a region of box size that then fails as a box is looked at again
     // around its place on the page as printed.
     std::vector<Extent> rejected;
-    FramedIn(CloseGaps(ink, gap), limits, ragged, found, &rejected);
+    FramedIn(ink, gap, limits, ragged, found, &rejected);
     std::vector<DetectedBox> again;
     // The window reaches past the region by the gap and is at least a box of the largest size wide
     // and high, since closing may have cut the region off from part of the box's inside.

@@ -80,13 +80,19 @@ void RunDetectionSteps(const PageBitmap& page, PackedInk ink, DetectionState& st
         Report(report.message, StepText(n));
     };
     PackedInk spare = FindLineSegments(std::move(ink), state, announce);
-    using Step = void (*)(DetectionState&);
-    static const Step steps[6] = {FindIntersections, TruncateLineOvershoots, FindIntersections,
-                                  GroupParallels,    KeepBestParallel,       FindIntersections};
-    for (int n = 5; n <= 10; ++n) {
-        announce(n);
-        steps[n - 5](state);
-    }
+    ParallelPicks picks;
+    announce(5);
+    FindIntersections(state);
+    announce(6);
+    TruncateLineOvershoots(state);
+    announce(7);
+    FindIntersections(state);
+    announce(8);
+    GroupParallels(state, picks);
+    announce(9);
+    KeepBestParallel(state, picks);
+    announce(10);
+    FindIntersections(state);
     announce(11);
     PaintLongLines(state, std::move(spare));
     IdentifyBoxes(page, state, report);
@@ -115,6 +121,10 @@ FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageRes
     page.InkMatrix = {};
     page.WorkMatrix = {};
     PackedInk ink = PackPageRows(page);
+    // Nothing after this reads the bitmap: releasing it now lets the steps' page-sized buffers
+    // take its memory instead of fresh pages.
+    page.ImageHandle.reset();
+    page.DecodedBitmap = nullptr;
 
     DetectionState state;
     state.limits = LimitsForResolution(limits, dpi.DpiX, dpi.DpiY);

@@ -48,7 +48,7 @@ struct FoundBoxes {
 
 // The boxes of the blank form decoded in page.ImageHandle. A one-bit bitmap is first normalised
 // (bit 1 the ink); the page's sizes are set, its matrices are left empty (no byte matrix is made)
-// and the bitmap is kept. `limits` are sizes at 200 dpi, scaled by `dpi`, the resolution the file
+// and, once its bits are packed, the bitmap is released (a refused bitmap is kept). `limits` are sizes at 200 dpi, scaled by `dpi`, the resolution the file
 // records. Failures of the steps ("Overflow") are thrown.
 FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageResolution dpi,
                        const DetectionProgress& report);

@@ -150,26 +150,29 @@ void BridgePacked(const PackedInk& in, PackedInk& out, int rowLimit, int colLimi
     for (int x = 0; x < width; ++x) colNoLine[x] = !((found[x >> 6] >> (x & 63)) & 1);
 }
 
-void HorizontalRuns(const PackedInk& ink, const std::vector<uint8_t>& rowNoLine, int minLen, int maxLen,
-                    std::vector<LineSeg>& out) {
-    for (int y = 0; y < ink.Height; ++y) {
-        if (rowNoLine[y]) continue;
-        ForEachRun(ink.Row(y), ink.Width, [&](int s, int e) {
-            if (e - s >= minLen && e - s <= maxLen) out.push_back(MakeSegment(s, y, e, y, kHorizontal));
-        });
-    }
-}
-
-struct ColumnRun {
-    int16_t x;
+// A run found by the scans, before it becomes a segment: on row (column) `at`, cells s .. e - 1.
+struct Run {
+    int16_t at;
     int16_t s;
     int16_t e;
 };
 
+// Runs of the unflagged rows with a length inside [minLen, maxLen], row by row from the bottom.
+void HorizontalRuns(const PackedInk& ink, const std::vector<uint8_t>& rowNoLine, int minLen, int maxLen,
+                    std::vector<Run>& out) {
+    for (int y = 0; y < ink.Height; ++y) {
+        if (rowNoLine[y]) continue;
+        ForEachRun(ink.Row(y), ink.Width, [&](int s, int e) {
+            if (e - s >= minLen && e - s <= maxLen)
+                out.push_back({static_cast<int16_t>(y), static_cast<int16_t>(s), static_cast<int16_t>(e)});
+        });
+    }
+}
+
 // Vertical runs of the unflagged columns with a length inside [minLen, maxLen], column by column
 // from the left and upward within a column.
 void VerticalRuns(const PackedInk& ink, const std::vector<uint8_t>& colNoLine, int minLen, int maxLen,
-                  std::vector<LineSeg>& out) {
+                  std::vector<Run>& out) {
     const int width = ink.Width;
     const int height = ink.Height;
     const int words = ink.Words;
@@ -179,7 +182,7 @@ void VerticalRuns(const PackedInk& ink, const std::vector<uint8_t>& colNoLine, i
     for (int x = 0; x < width; ++x)
         if (!colNoLine[x]) wanted[x >> 6] |= uint64_t{1} << (x & 63);
     std::vector<int16_t> start(width, 0);
-    std::vector<ColumnRun> runs;
+    std::vector<Run> runs;
     auto close = [&](int x, int e) {
         const int len = e - start[x];
         if (len >= minLen && len <= maxLen) runs.push_back({static_cast<int16_t>(x), start[x], static_cast<int16_t>(e)});
@@ -201,12 +204,10 @@ void VerticalRuns(const PackedInk& ink, const std::vector<uint8_t>& colNoLine, i
     for (int j = 0; j < words; ++j) ForEachBit(open[j], [&](int k) { close(64 * j + k, height); });
     // Stable counting sort by column.
     std::vector<int> first(static_cast<size_t>(width) + 1, 0);
-    for (const ColumnRun& r : runs) ++first[r.x + 1];
+    for (const Run& r : runs) ++first[r.at + 1];
     for (int x = 0; x < width; ++x) first[x + 1] += first[x];
-    std::vector<ColumnRun> sorted(runs.size());
-    for (const ColumnRun& r : runs) sorted[first[r.x]++] = r;
-    out.reserve(out.size() + sorted.size());
-    for (const ColumnRun& r : sorted) out.push_back(MakeSegment(r.x, r.s, r.x, r.e, kVertical));
+    out.resize(runs.size());
+    for (const Run& r : runs) out[first[r.at]++] = r;
 }
 
 // The cells a long line covers: its run plus the cell after it, clipped to the page.
@@ -232,14 +233,26 @@ void ClearLine(PackedInk& ink, const LineSeg& line) {
 
 constexpr int kNoUpperLimit = 1 << 30;
 
+// The runs of rows and then of columns with lengths in [minW, maxW] and [minH, maxH], appended to
+// `out` as segments; the runs are gathered first, so that the list grows only once.
+void Segments(const PackedInk& ink, const DetectionState& state, int minW, int maxW, int minH, int maxH,
+              std::vector<LineSeg>& out) {
+    std::vector<Run> rows;
+    std::vector<Run> columns;
+    HorizontalRuns(ink, state.RowNoLine, minW, maxW, rows);
+    VerticalRuns(ink, state.ColNoLine, minH, maxH, columns);
+    out.reserve(out.size() + rows.size() + columns.size());
+    for (const Run& r : rows) out.push_back(MakeSegment(r.s, r.at, r.e, r.at, kHorizontal));
+    for (const Run& r : columns) out.push_back(MakeSegment(r.at, r.s, r.at, r.e, kVertical));
+}
+
 void LongRuns(const PackedInk& ink, const DetectionState& state, std::vector<LineSeg>& out) {
-    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMaxWidth + 4, kNoUpperLimit, out);
-    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMaxHeight + 4, kNoUpperLimit, out);
+    Segments(ink, state, state.limits.BoxMaxWidth + 4, kNoUpperLimit, state.limits.BoxMaxHeight + 4, kNoUpperLimit, out);
 }
 
 void BoxSideRuns(const PackedInk& ink, const DetectionState& state, std::vector<LineSeg>& out) {
-    HorizontalRuns(ink, state.RowNoLine, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, out);
-    VerticalRuns(ink, state.ColNoLine, state.limits.BoxMinHeight - 3, state.limits.BoxMaxHeight, out);
+    Segments(ink, state, state.limits.BoxMinWidth - 3, state.limits.BoxMaxWidth, state.limits.BoxMinHeight - 3,
+             state.limits.BoxMaxHeight, out);
 }
 
 void Bridge(const PackedInk& in, PackedInk& out, DetectionState& state, int rows, int columns) {

@@ -1,6 +1,7 @@
 // Preparing a blank form: decode by extension, bring the bitmap to the one-bit rule, and write the
-// working copy detection reads. A stale "temp.tif" from an earlier form is removed before anything
-// else, so that a failure can never leave detection looking at the wrong page.
+// working copy detection reads (and, for a window, the inspection copy). A stale "temp.tif" from an
+// earlier form is removed before anything else, so that a failure can never leave detection
+// looking at the wrong page.
 #include "profiles/BlankFormPreparation.h"
 
 #include <system_error>
@@ -14,7 +15,7 @@
 namespace tallyfox {
 
 PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::filesystem::path& tempFolder,
-                           TiffInspector& inspector) {
+                           TiffInspector& inspector, bool windowShown) {
     const std::filesystem::path copy = tempFolder / "temp.tif";
     std::error_code ignored;
     std::filesystem::remove(copy, ignored);
@@ -39,11 +40,16 @@ PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::files
         return prepared;
     }
 
-    const std::filesystem::path inspected = tempFolder / "temp2.tif";
-    std::error_code error;
-    std::filesystem::copy_file(chosen, inspected, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw Failure("Cannot copy " + Utf8FromPath(chosen) + " to " + Utf8FromPath(inspected) + ": " + error.message());
-    inspector.SetImage(inspected);
+    if (windowShown) {
+        const std::filesystem::path inspected = tempFolder / "temp2.tif";
+        std::error_code error;
+        std::filesystem::copy_file(chosen, inspected, std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            throw Failure("Cannot copy " + Utf8FromPath(chosen) + " to " + Utf8FromPath(inspected) + ": " + error.message());
+        inspector.SetImage(inspected);
+    } else {
+        inspector.SetImage(chosen);
+    }
     NormaliseOneBit(bitmap);
     if (IsAcceptedCompression(inspector.Compression()) && kind == ImageKind::Tif) {
         prepared.File = chosen;

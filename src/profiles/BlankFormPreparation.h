@@ -3,8 +3,10 @@
 // file that the view shows and detection decodes is settled (the window's New path,
 // window/NewProfile.h, makes the decode the page bitmap's ImageHandle).
 //   - A PNG or JPG is reduced to one bit at level 128 and saved as "temp.tif" in the Temp folder.
-//   - Any other extension is decoded as TIFF. The chosen file is copied to "temp2.tif", whose
-//     compression ImgAdmin2 reports; a ".tif" file with an accepted compression is read as it is,
+//   - Any other extension is decoded as TIFF. When a window shows the blank, the chosen file is
+//     copied to "temp2.tif", whose compression ImgAdmin2 reports; without a window nobody sees
+//     that copy, and the inspector is pointed at the chosen file itself (only read, never edited),
+//     which has the same compression. A ".tif" file with an accepted compression is read as it is,
 //     anything else (including a ".tiff" file, which detection never reads directly) is saved as
 //     "temp.tif".
 // Every copy follows the one-bit rule of the image layer: bit 1 is a dark pixel and the palette says
@@ -27,8 +29,9 @@ struct PreparedBlank {
 };
 
 // The preparation as a stage: decodes `chosen`, writes the copies into `tempFolder` and points
-// `inspector` at "temp2.tif" for a TIFF. Throws Failure as PrepareBlankForm does.
+// `inspector` at "temp2.tif" for a TIFF (at `chosen` itself unless `windowShown`). Throws Failure
+// as PrepareBlankForm does.
 PreparedBlank PrepareBlank(const std::filesystem::path& chosen, const std::filesystem::path& tempFolder,
-                           TiffInspector& inspector);
+                           TiffInspector& inspector, bool windowShown);
 
 }  // namespace tallyfox

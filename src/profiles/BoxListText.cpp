@@ -1,9 +1,7 @@
-// Builds and parses the box-list text. Each box line is printed by pugixml from a one-element
+// Builds and parses the box-list text. Each box line is printed by pugixml from an element of a
 // scratch document, so names are escaped by the XML library (quote, ampersand, angle brackets and
 // control characters become references) and attributes keep the order ID, L, T, R, B, Name.
 #include "profiles/BoxListText.h"
-
-#include <sstream>
 
 #include "app/Failure.h"
 #include "app/Numbers.h"
@@ -15,9 +13,16 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-// One "<OMR .../>" line without its line end.
-std::string BoxLine(const BoxListItem& box) {
-    pugi::xml_document scratch;
+// What pugixml prints, appended to a text.
+struct TextWriter : pugi::xml_writer {
+    explicit TextWriter(std::string& text) : text(text) {}
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string& text;
+};
+
+// One "<OMR .../>" line without its line end, appended to `text`; the element is made in `scratch`
+// and taken out again, so that one scratch document serves every line.
+void AppendBoxLine(const BoxListItem& box, pugi::xml_document& scratch, std::string& text) {
     pugi::xml_node omr = scratch.append_child("OMR");
     omr.append_attribute("ID") = box.ID;
     omr.append_attribute("L") = box.L;
@@ -25,9 +30,9 @@ std::string BoxLine(const BoxListItem& box) {
     omr.append_attribute("R") = box.R;
     omr.append_attribute("B") = box.B;
     omr.append_attribute("Name") = box.Name.c_str();
-    std::ostringstream line;
-    omr.print(line, "", pugi::format_raw, pugi::encoding_utf8);
-    return line.str();
+    TextWriter writer(text);
+    omr.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    scratch.remove_child(omr);
 }
 
 }  // namespace
@@ -36,7 +41,11 @@ std::string BuildBoxListText(int16_t count, const std::vector<BoxListItem>& boxe
     std::string text;
     if (leadingEmptyLine) text += kLineEnd;
     text += "<OMRs Count=\"" + std::to_string(count) + "\">" + kLineEnd;
-    for (const BoxListItem& box : boxes) text += BoxLine(box) + kLineEnd;
+    pugi::xml_document scratch;
+    for (const BoxListItem& box : boxes) {
+        AppendBoxLine(box, scratch, text);
+        text += kLineEnd;
+    }
     text += std::string("</OMRs>") + kLineEnd;
     return text;
 }

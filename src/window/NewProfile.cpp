@@ -52,7 +52,8 @@ std::filesystem::path PrepareBlankForm(Workbench& bench) {
     page.DecodedFile.clear();
     page.DecodedBitmap = nullptr;
     page.ImageHandle.reset();
-    PreparedBlank prepared = PrepareBlank(PathFromUtf8(bench.CurrentImagePath), bench.folders.Temp, bench.ImgAdmin2);
+    PreparedBlank prepared = PrepareBlank(PathFromUtf8(bench.CurrentImagePath), bench.folders.Temp, bench.ImgAdmin2,
+                                         bench.WindowShown);
     page.ImageHandle = std::move(prepared.Bitmap);
     if (prepared.ReadsChosen) {
         // Detection reads this file as it stands: it takes this decode rather than decoding again.

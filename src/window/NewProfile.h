@@ -19,8 +19,9 @@ inline constexpr const char* kImageFilter = "Image Files (*.Tif;*.Jpg;*.Png;*.Pd
 // bench.page.ImageHandle (an older one is released first). Returns the file to
 // show and to detect on: the chosen file itself or Temp's "temp.tif". A bitmap that cannot become
 // one bit is still written to "temp.tif" as it is, so that detection refuses it with its own
-// message rather than reading an older copy. Throws Failure when the image cannot be decoded or a
-// copy cannot be written.
+// message rather than reading an older copy. The inspection copy "temp2.tif" of a TIFF is written
+// only when the window is shown (bench.WindowShown). Throws Failure when the image cannot be
+// decoded or a copy cannot be written.
 std::filesystem::path PrepareBlankForm(Workbench& bench);
 
 // Finds the boxes of the blank form bench.CurrentImagePath (or of the Temp folder's "temp.tif" when

@@ -193,12 +193,20 @@ std::vector<DetectedBox> CompareWithPlain(const PageBitmap& start) {
     EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
     ExpectSameLines(os, plain, ps);
 
+    // The pipeline's state groups the parallels as the pipeline does, keeping only each group's pick.
     for (DetectionState* s : {&fs, &ps, &os}) {
         FindIntersections(*s);
         TruncateLineOvershoots(*s);
         FindIntersections(*s);
-        GroupParallels(*s);
-        KeepBestParallel(*s);
+        if (s == &os) {
+            ParallelPicks picks;
+            GroupParallels(*s, picks);
+            EXPECT_TRUE(picks.Made && s->Groups.empty());
+            KeepBestParallel(*s, picks);
+        } else {
+            GroupParallels(*s);
+            KeepBestParallel(*s);
+        }
         FindIntersections(*s);
     }
     ExpectSameState(fast, fs, plain, ps, 10);

@@ -137,5 +137,68 @@ TEST(Intersections, KeepBestPrefersTwoCrossingsThenTheFirstLongest) {
     EXPECT_TRUE(state.Groups.empty());
 }
 
+// The pipeline's steps 8 and 9 keep each group's pick as the groups are made and give the list
+// the two functions leave: a later member with two crossings wins over a longer one, a tie in
+// length keeps the first, a group of runs of length 0 keeps nothing, and a segment that is not
+// straight makes them build the groups after all.
+TEST(Intersections, PicksKeepWhatTheGroupsKeep) {
+    std::vector<LineSeg> segs = {
+        Horizontal(10, 30, 10), Horizontal(10, 34, 11), Horizontal(11, 31, 12),  // group 0: two crossings last
+        Horizontal(50, 70, 10), Horizontal(51, 71, 11),                          // group 1: a tie in length
+        Horizontal(90, 90, 10),                                                  // group 2: length 0
+        Vertical(10, 10, 30),   Vertical(11, 12, 31), Vertical(12, 10, 33),      // group 3: the longest
+    };
+    segs[2].Crossings = {12, 20};
+    segs[5].RunLength = 0;
+    for (const bool straight : {true, false}) {
+        SCOPED_TRACE(straight ? "straight" : "one segment not straight");
+        DetectionState groups;
+        groups.SegmentList = segs;
+        if (!straight) groups.SegmentList[3].Y2 = 12;
+        DetectionState picked = groups;
+        GroupParallels(groups);
+        KeepBestParallel(groups);
+        ParallelPicks picks;
+        GroupParallels(picked, picks);
+        EXPECT_EQ(picks.Made, straight);
+        KeepBestParallel(picked, picks);
+        EXPECT_EQ(picked.SegmentList, groups.SegmentList);
+        EXPECT_TRUE(picked.Groups.empty());
+    }
+    DetectionState picked;
+    picked.SegmentList = segs;
+    ParallelPicks picks;
+    GroupParallels(picked, picks);
+    KeepBestParallel(picked, picks);
+    ASSERT_EQ(picked.SegmentList.size(), 3u);
+    EXPECT_EQ(picked.SegmentList[0].Y1, 12);
+    EXPECT_EQ(picked.SegmentList[1].Y1, 10);
+    EXPECT_EQ(picked.SegmentList[2].X1, 12);
+}
+
+// Segments in order of their rows and columns, as the line stages make them, are grouped keeping
+// only the groups on the last two lines; the groups are those of the scan over every group.
+TEST(Intersections, GroupsOfSegmentsInLineOrder) {
+    const std::vector<LineSeg> segs = {
+        Horizontal(10, 30, 10), Horizontal(50, 70, 10), Horizontal(11, 31, 11), Horizontal(52, 71, 11),
+        Horizontal(10, 30, 13),  // a row between: a new group
+        Horizontal(12, 32, 14), Horizontal(13, 33, 14), Horizontal(90, 110, 15),
+        Vertical(10, 10, 30),   Vertical(11, 11, 31),   Vertical(11, 40, 60), Vertical(13, 10, 30),
+    };
+    DetectionState plain;
+    plain.SegmentList = segs;
+    plain.UseSpatialIndex = false;
+    GroupParallels(plain);
+    KeepBestParallel(plain);
+    DetectionState picked;
+    picked.SegmentList = segs;
+    ParallelPicks picks;
+    GroupParallels(picked, picks);
+    ASSERT_TRUE(picks.Made);
+    KeepBestParallel(picked, picks);
+    EXPECT_EQ(picked.SegmentList, plain.SegmentList);
+    EXPECT_EQ(picked.SegmentList.size(), 7u);
+}
+
 }  // namespace
 }  // namespace tallyfox

@@ -7,6 +7,7 @@
 #include "app/Failure.h"
 #include "app/Paths.h"
 #include "imaging/ImagePreparation.h"
+#include "imaging/TiffInspection.h"
 #include "profiles/BlankFormPreparation.h"
 #include "support/FixedClock.h"
 #include "support/ImageFiles.h"
@@ -87,6 +88,34 @@ TEST_F(PreparationFixture, PageThatCannotBeOneBitIsCopiedForDetectionToRefuse) {
     const ImageHandle copy = DecodeImage(detected, ImageKind::Tif);
     ASSERT_TRUE(copy);
     EXPECT_EQ(FreeImage_GetBPP(copy.get()), 8u);
+}
+
+// The inspection copy "temp2.tif" of a TIFF is written only for a window; without one the
+// inspector reads the chosen file itself and reports the same compression, and the chosen file is
+// left as it was.
+TEST_F(PreparationFixture, InspectionCopyOnlyWhenAWindowIsShown) {
+    const struct {
+        const char* name;
+        WriteOptions options;
+        int compression;
+    } files[] = {{"g4.tif", {}, 5}, {"deflate.tif", {.tiffCompression = 8}, kCompressionNotAccepted}};
+    for (const auto& f : files) {
+        const auto file = dir / f.name;
+        WriteImage(form, file, ImageFormat::Tif, f.options);
+        const std::string before = ReadFileText(file);
+        for (const bool window : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (window ? " in a window" : " without a window"));
+            const auto copy = bench.folders.Temp / "temp2.tif";
+            std::filesystem::remove(copy);
+            bench.WindowShown = window;
+            bench.CurrentImagePath = Utf8FromPath(file);
+            PrepareBlankForm(bench);
+            EXPECT_EQ(std::filesystem::exists(copy), window);
+            EXPECT_EQ(bench.ImgAdmin2.Image(), window ? copy : file);
+            EXPECT_EQ(bench.ImgAdmin2.Compression(), f.compression);
+            EXPECT_EQ(ReadFileText(file), before);
+        }
+    }
 }
 
 TEST_F(PreparationFixture, UnreadableImageFailsAndLeavesNoStaleCopy) {
