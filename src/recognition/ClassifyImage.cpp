@@ -191,8 +191,17 @@ public:
     static constexpr int kMaxWidth = 64;
 
     NarrowField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
-        : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)) {
+        : x0_(x0), y0_(y0), w_(w), h_(h) {
         const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
+        int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
+        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
+        for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
+        // One block for the plain rows, the widened rows and the column sums of the bands' columns
+        // (four columns of 16 bits to a word: per row the widened words, then the plain ones),
+        // each written before it is read.
+        words_ = (bandCells_[0] + bandCells_[1] + 3) / 4;
+        store_ = std::make_unique_for_overwrite<uint64_t[]>(2 * static_cast<size_t>(h_) + static_cast<size_t>(h_ + 1) * 2 * words_);
+        plain_ = store_.get(), wide_ = plain_ + h_, columns_ = wide_ + h_;
         for (int j = 0; j < h_; ++j) plain_[j] = RowBits(ink + static_cast<size_t>(j) * stride, w_);
         for (int j = 0; j < h_; ++j) {
             uint64_t any = plain_[j];
@@ -202,14 +211,7 @@ public:
             }
             wide_[j] = any;
         }
-        int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
-        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
-        for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
-        // The column sums of the bands' columns, four columns of 16 bits to a word: per row the
-        // widened words, then the plain ones.
-        words_ = (bandCells_[0] + bandCells_[1] + 3) / 4;
-        columns_ = std::make_unique_for_overwrite<uint64_t[]>(static_cast<size_t>(h_ + 1) * 2 * words_);
-        std::fill_n(columns_.get(), 2 * words_, 0);
+        std::fill_n(columns_, 2 * words_, 0);
         const int reach = std::min(tolerance, w_ - 1);
         for (int j = 0; j < h_; ++j) {
             uint64_t across = plain_[j];
@@ -255,7 +257,7 @@ private:
         };
         return part(0) | (bandCells_[1] == 0 ? 0 : part(1) << bandCells_[0]);
     }
-    int RowOf(const std::vector<uint64_t>& rows, int y, int xa, int xb) const {
+    int RowOf(const uint64_t* rows, int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
@@ -281,9 +283,9 @@ private:
     }
 
     int x0_, y0_, w_, h_;
-    std::vector<uint64_t> plain_, wide_;
     int bandFrom_[2] = {0, 0}, bandCells_[2] = {0, 0}, words_ = 0;
-    std::unique_ptr<uint64_t[]> columns_;  // only the side bands' columns
+    std::unique_ptr<uint64_t[]> store_;
+    uint64_t *plain_, *wide_, *columns_;  // in store_; the columns only of the side bands
 };
 
 // to[i] |= any of from[i * k .. i * k + k - 1], for `count` blocks of k (1 to 4) cells.
