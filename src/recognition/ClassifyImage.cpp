@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -190,8 +191,17 @@ public:
     static constexpr int kMaxWidth = 64;
 
     NarrowField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
-        : x0_(x0), y0_(y0), w_(w), h_(h), plain_(static_cast<size_t>(h)), wide_(static_cast<size_t>(h)) {
+        : x0_(x0), y0_(y0), w_(w), h_(h) {
         const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
+        int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
+        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
+        for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
+        // One block for the plain rows, the widened rows and the column sums of the bands' columns
+        // (four columns of 16 bits to a word: per row the widened words, then the plain ones),
+        // each written before it is read.
+        words_ = (bandCells_[0] + bandCells_[1] + 3) / 4;
+        store_ = std::make_unique_for_overwrite<uint64_t[]>(2 * static_cast<size_t>(h_) + static_cast<size_t>(h_ + 1) * 2 * words_);
+        plain_ = store_.get(), wide_ = plain_ + h_, columns_ = wide_ + h_;
         for (int j = 0; j < h_; ++j) plain_[j] = RowBits(ink + static_cast<size_t>(j) * stride, w_);
         for (int j = 0; j < h_; ++j) {
             uint64_t any = plain_[j];
@@ -201,14 +211,7 @@ public:
             }
             wide_[j] = any;
         }
-        int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
-        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
-        for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
-        // The column sums of the bands' columns, four columns of 16 bits to a word: per row the
-        // widened words, then the plain ones.
-        words_ = (bandCells_[0] + bandCells_[1] + 3) / 4;
-        columns_ = std::make_unique_for_overwrite<uint64_t[]>(static_cast<size_t>(h_ + 1) * 2 * words_);
-        std::fill_n(columns_.get(), 2 * words_, 0);
+        std::fill_n(columns_, 2 * words_, 0);
         const int reach = std::min(tolerance, w_ - 1);
         for (int j = 0; j < h_; ++j) {
             uint64_t across = plain_[j];
@@ -225,6 +228,18 @@ public:
     }
 
     int Row(int y, int xa, int xb) const { return RowOf(wide_, y, xa, xb); }
+    // Row(y, xa + t, xa + t + across - 1) for t = 0 .. n - 1, all within the field: the first
+    // counted, each next one from it by the cell that leaves and the cell that enters.
+    void RowRun(int y, int xa, int across, int n, int* counts) const {
+        const uint64_t bits = wide_[static_cast<size_t>(y - y0_)];
+        const int a = xa - x0_;
+        int count = CellsIn((bits >> a) & (across >= 64 ? ~0ULL : (1ULL << across) - 1));
+        counts[0] = count;
+        for (int t = 1; t < n; ++t) {
+            count += static_cast<int>((bits >> (a + t - 1 + across)) & 1) - static_cast<int>((bits >> (a + t - 1)) & 1);
+            counts[t] = count;
+        }
+    }
     int Column(int x, int ya, int yb) const { return ColumnOf(x, ya, yb, 0); }
     int Outline(int xL, int yT, int xR, int yB) const {
         return RowOf(plain_, yT, xL, xR) + RowOf(plain_, yB, xL, xR) + ColumnOf(xL, yT + 1, yB - 1, words_) +
@@ -242,7 +257,7 @@ private:
         };
         return part(0) | (bandCells_[1] == 0 ? 0 : part(1) << bandCells_[0]);
     }
-    int RowOf(const std::vector<uint64_t>& rows, int y, int xa, int xb) const {
+    int RowOf(const uint64_t* rows, int y, int xa, int xb) const {
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
@@ -268,9 +283,9 @@ private:
     }
 
     int x0_, y0_, w_, h_;
-    std::vector<uint64_t> plain_, wide_;
     int bandFrom_[2] = {0, 0}, bandCells_[2] = {0, 0}, words_ = 0;
-    std::unique_ptr<uint64_t[]> columns_;  // only the side bands' columns
+    std::unique_ptr<uint64_t[]> store_;
+    uint64_t *plain_, *wide_, *columns_;  // in store_; the columns only of the side bands
 };
 
 // to[i] |= any of from[i * k .. i * k + k - 1], for `count` blocks of k (1 to 4) cells.
@@ -523,17 +538,18 @@ struct Scored {
 };
 
 // The outline of `window` at offset (dx, dy): its ranking, or a negative value when it is no match.
+// The widened ink of the lower and upper side may be given (counted for a whole row of offsets).
 template <class Field>
-double RankAt(const Field& field, const BoxWindow& window, int dx, int dy) {
+double RankAt(const Field& field, const BoxWindow& window, int dx, int dy, int lower = -1, int upper = -1) {
     const int xL = window.xL + dx, xR = window.xR + dx, yT = window.yT + dy, yB = window.yB + dy;
     const int across = xR - xL + 1, up = yB - yT + 1;
     const int perimeter = 2 * across + 2 * up;
     // The ratios compared in whole counts (2 * side < length, 10 * ink < 8 * perimeter), which
     // decide exactly as the double ratios.
     static_assert(kSideMatchRatio == 0.5 && kOutlineMatchRatio == 0.8);
-    const int lower = field.Row(yT, xL, xR);
+    if (lower < 0) lower = field.Row(yT, xL, xR);
     if (2 * lower < across) return -1;
-    const int upper = field.Row(yB, xL, xR);
+    if (upper < 0) upper = field.Row(yB, xL, xR);
     if (2 * upper < across) return -1;
     const int left = field.Column(xL, yT, yB);
     if (2 * left < up) return -1;
@@ -1216,12 +1232,26 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
     std::vector<Scored> all;
     all.reserve(centres.size() * static_cast<size_t>(2 * reach + 1) * (2 * reach + 1));
     const auto rankAround = [&](const auto& field, int cx, int cy) {
-        for (int dy = cy - reach; dy <= cy + reach; ++dy)
+        // A narrow field counts the lower and upper side of a whole row of offsets at once (a
+        // field is as wide as the row of offsets and the box, at most 64 cells).
+        constexpr bool narrow = std::is_same_v<std::decay_t<decltype(field)>, NarrowField>;
+        const int across = window.xR - window.xL + 1, n = 2 * reach + 1;
+        int lowers[NarrowField::kMaxWidth], uppers[NarrowField::kMaxWidth];
+        for (int dy = cy - reach; dy <= cy + reach; ++dy) {
+            if constexpr (narrow) {
+                field.RowRun(window.yT + dy, window.xL + cx - reach, across, n, lowers);
+                field.RowRun(window.yB + dy, window.xL + cx - reach, across, n, uppers);
+            }
             for (int dx = cx - reach; dx <= cx + reach; ++dx) {
                 if (std::abs(dx) > radius || std::abs(dy) > radius) continue;
-                const double rank = RankAt(field, window, dx, dy);
+                double rank;
+                if constexpr (narrow)
+                    rank = RankAt(field, window, dx, dy, lowers[dx - cx + reach], uppers[dx - cx + reach]);
+                else
+                    rank = RankAt(field, window, dx, dy);
                 if (rank >= 0) all.push_back({{static_cast<int16_t>(dx), static_cast<int16_t>(dy)}, rank - 1e-6 * (std::abs(dx) + std::abs(dy))});
             }
+        }
     };
     for (const auto& [cx, cy] : centres) {
         const int x0 = window.xL + cx - reach, y0 = window.yT + cy - reach, x1 = window.xR + cx + reach, y1 = window.yB + cy + reach;
