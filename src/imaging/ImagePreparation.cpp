@@ -74,16 +74,6 @@ void KeepMessage(FREE_IMAGE_FORMAT format, const char* message) {
     lastImageError = lastImageError.empty() ? text : lastImageError + "; " + text;
 }
 
-// The whole file in `bytes`; false where it cannot be opened or read to its end.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return size == 0 || static_cast<bool>(in.read(bytes.data(), size));
-}
-
 FREE_IMAGE_FORMAT FormatOf(ImageKind kind) {
     switch (kind) {
         case ImageKind::Png: return FIF_PNG;
@@ -137,23 +127,36 @@ void ApplyPcxPalette(ImageHandle& bitmap, const std::filesystem::path& file) {
 
 }  // namespace
 
-ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestWholeRead || !in.seekg(0)) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return size == 0 || static_cast<bool>(in.read(bytes.data(), size));
+}
+
+namespace {
+
+// The decode of `file` from `bytes` when given, else from the file itself (FreeImage_Load, whose
+// message then says why it cannot be opened).
+ImageHandle Decode(const std::string* bytes, const std::filesystem::path& file, ImageKind kind) {
     InstallFreeImageHandlers();
     InstallTiffHandlers();
     TakeLastImageError();
     TakeLastTiffError();
-    // The file is read in one go and decoded from memory; a file that cannot be read that way is
-    // left to FreeImage_Load, whose message then says why.
-    MemoryOutput input;
     ImageHandle bitmap;
-    if (ReadWholeFile(file, input.bytes))
+    if (bytes) {
+        MemoryOutput input;
+        input.bytes = *bytes;
         bitmap.reset(FreeImage_LoadFromHandle(FormatOf(kind), &input.io, &input, 0));
-    else
+    } else {
 #ifdef _WIN32
         bitmap.reset(FreeImage_LoadU(FormatOf(kind), file.wstring().c_str(), 0));
 #else
         bitmap.reset(FreeImage_Load(FormatOf(kind), file.c_str(), 0));
 #endif
+    }
     // The TIFF decoder reports through libtiff's handler. FreeImage hands back a bitmap even when
     // libtiff could not read a strip of a truncated file, so any libtiff error makes the decode a
     // failure, with that error as its description.
@@ -164,6 +167,18 @@ ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
     }
     if (kind == ImageKind::Pcx) ApplyPcxPalette(bitmap, file);
     return bitmap;
+}
+
+}  // namespace
+
+ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
+    // The file is read in one go and decoded from memory rather than in many small reads.
+    std::string bytes;
+    return Decode(ReadWholeFile(file, bytes) ? &bytes : nullptr, file, kind);
+}
+
+ImageHandle DecodeImageBytes(const std::string& bytes, const std::filesystem::path& file, ImageKind kind) {
+    return Decode(&bytes, file, kind);
 }
 
 std::string TakeLastImageError() { return std::exchange(lastImageError, std::string()); }
