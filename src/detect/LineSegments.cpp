@@ -67,33 +67,35 @@ bool HasClosedRun(const uint64_t* row, int n, int minLen, std::vector<uint64_t>&
         for (int k = (c >> 6) + 1; k < words; ++k) m[k] = 0;
     }
     // m &= m shifted down by `by` cells (bit x takes bit x + by), in place in ascending order;
-    // the word past the row is 0.
+    // the word past the row is 0. Whether any bit is left.
     auto andShifted = [&](int by) {
         const int q = by >> 6;
         const int r = by & 63;
         if (q >= words) {
             std::fill_n(m.begin(), words, uint64_t{0});
-            return;
+            return false;
         }
+        uint64_t left = 0;
         if (q == 0) {
-            for (int k = 0; k < words; ++k) m[k] &= (m[k] >> r) | (m[k + 1] << (63 - r) << 1);
-            return;
+            for (int k = 0; k < words; ++k) left |= m[k] &= (m[k] >> r) | (m[k + 1] << (63 - r) << 1);
+            return left != 0;
         }
         for (int k = 0; k < words; ++k) {
             const uint64_t lo = k + q < words ? m[k + q] : 0;
             const uint64_t hi = k + q + 1 < words ? m[k + q + 1] : 0;
-            m[k] &= r ? (lo >> r) | (hi << (64 - r)) : lo;
+            left |= m[k] &= r ? (lo >> r) | (hi << (64 - r)) : lo;
         }
+        return left != 0;
     };
+    if (minLen < 2) return std::any_of(m.begin(), m.begin() + words, [](uint64_t w) { return w != 0; });
+    // A row of short runs (text) runs out of set bits after the first few steps.
     int have = 1;
     while (2 * have <= minLen) {
-        andShifted(have);
+        if (!andShifted(have)) return false;
         have *= 2;
     }
-    if (have < minLen) andShifted(minLen - have);
-    uint64_t left = 0;
-    for (int k = 0; k < words; ++k) left |= m[k];
-    return left != 0;
+    if (have < minLen) return andShifted(minLen - have);
+    return true;
 }
 
 // Both bridging passes from `in` into `out`, and the flags. A row (column) is flagged when its
