@@ -36,10 +36,6 @@
 #include "app/Failure.h"
 #include "app/Numbers.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tallyfox {
 
 namespace {
@@ -57,32 +53,28 @@ constexpr double kMaxScaleChange = 0.035;
 // How far below the confidence needed the upside-down trial may come and still be turned and tried.
 constexpr int16_t kTurnedTrialMargin = 10;
 
-// Running sums over the reachable part of the page of the ink widened by the line tolerance:
-// across rows for the horizontal sides, across columns for the vertical ones (tolerance 0: the
-// plain ink).
+// Running sums over a part of the page wider than a narrow field of the ink widened by the line
+// tolerance (across rows for the horizontal sides, across columns for the vertical ones), and of
+// the plain ink, for the close look.
 class OutlineField {
 public:
     // Over w x h cells whose first is page cell (x0, y0) (in the units of the caller); row j of
-    // them starts at ink + j * stride (the page's own matrix, or a copy of a part of it). With
-    // `edges` of at least 0 only the first and last `edges` rows and columns are summed (a close
-    // look reads only those: the sides of the box at every offset within reach), and the plain ink
-    // on them as well, for the exact outline.
-    OutlineField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges = -1)
+    // them starts at ink + j * stride (the page's own matrix, or a copy of a part of it). Only the
+    // first and last `edges` rows and columns are summed (a close look reads only those: the sides
+    // of the box at every offset within reach), the plain ink on them as well, for the exact outline.
+    OutlineField(const uint8_t* ink, size_t stride, int w, int h, int x0, int y0, int tolerance, int edges)
         : x0_(x0), y0_(y0), w_(w), h_(h) {
-        const bool plain = edges >= 0;
         // The row and column ranges summed: all, or the two bands at the ends.
         int bands[2][2] = {{0, h_ - 1}, {h_, h_ - 1}}, columnBands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
-        if (plain && 2 * edges < h_) bands[0][1] = edges - 1, bands[1][0] = h_ - edges, bands[1][1] = h_ - 1;
-        if (plain && 2 * edges < w_) columnBands[0][1] = edges - 1, columnBands[1][0] = w_ - edges, columnBands[1][1] = w_ - 1;
+        if (2 * edges < h_) bands[0][1] = edges - 1, bands[1][0] = h_ - edges, bands[1][1] = h_ - 1;
+        if (2 * edges < w_) columnBands[0][1] = edges - 1, columnBands[1][0] = w_ - edges, columnBands[1][1] = w_ - 1;
         // Only the sums that are read are written, so none is cleared first.
         rows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
         columns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
         std::fill_n(columns_.get(), w_, 0);
-        if (plain) {
-            plainRows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
-            plainColumns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
-            std::fill_n(plainColumns_.get(), w_, 0);
-        }
+        plainRows_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(w_ + 1) * h_);
+        plainColumns_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(h_ + 1) * w_);
+        std::fill_n(plainColumns_.get(), w_, 0);
         std::vector<uint8_t> line(static_cast<size_t>(w_));
         for (const auto& band : bands)
             for (int j = band[0]; j <= band[1]; ++j) {
@@ -102,11 +94,9 @@ public:
                 int32_t* sums = &rows_[static_cast<size_t>(j) * (w_ + 1)];
                 sums[0] = 0;
                 for (int i = 0; i < w_; ++i) sums[i + 1] = sums[i] + line[i];
-                if (plain) {
-                    int32_t* exact = &plainRows_[static_cast<size_t>(j) * (w_ + 1)];
-                    exact[0] = 0;
-                    for (int i = 0; i < w_; ++i) exact[i + 1] = exact[i] + cells[i];
-                }
+                int32_t* exact = &plainRows_[static_cast<size_t>(j) * (w_ + 1)];
+                exact[0] = 0;
+                for (int i = 0; i < w_; ++i) exact[i + 1] = exact[i] + cells[i];
             }
         // Column sums (kept row by row: entry (j, i) holds the cells of column i below row j) of
         // the ink widened across columns: any ink within `tolerance` columns.
@@ -121,8 +111,7 @@ public:
                     for (int i = std::max(lo, d); i <= hi; ++i) line[i] |= cells[i - d];
                 }
                 for (int i = lo; i <= hi; ++i) columns_[over + i] = columns_[under + i] + (line[i] != 0);
-                if (plain)
-                    for (int i = lo; i <= hi; ++i) plainColumns_[over + i] = plainColumns_[under + i] + cells[i];
+                for (int i = lo; i <= hi; ++i) plainColumns_[over + i] = plainColumns_[under + i] + cells[i];
             }
         }
     }
@@ -131,7 +120,7 @@ public:
     int Row(int y, int xa, int xb) const { return RowOf(rows_, y, xa, xb); }
     // Ink on column x from row ya to yb (inclusive).
     int Column(int x, int ya, int yb) const { return ColumnOf(columns_, x, ya, yb); }
-    // The plain ink on the one-cell outline of a rectangle (a field made with `edges` only).
+    // The plain ink on the one-cell outline of a rectangle.
     int Outline(int xL, int yT, int xR, int yB) const {
         return RowOf(plainRows_, yT, xL, xR) + RowOf(plainRows_, yB, xL, xR) + ColumnOf(plainColumns_, xL, yT + 1, yB - 1) +
                ColumnOf(plainColumns_, xR, yT + 1, yB - 1);
@@ -165,6 +154,12 @@ inline int CellsIn(uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+// The set bits of a row word from bit ia to bit ib (0 <= ia <= ib <= 63).
+inline int CellsBetween(uint64_t row, int ia, int ib) {
+    const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
+    return CellsIn(row & upTo & ~((1ULL << ia) - 1));
+}
+
 // The cells of one row of up to 64, one bit each: bit i is cell i.
 uint64_t RowBits(const uint8_t* cells, int w) {
     uint64_t bits = 0;
@@ -194,7 +189,7 @@ public:
         : x0_(x0), y0_(y0), w_(w), h_(h) {
         const uint64_t all = w >= 64 ? ~0ULL : (1ULL << w) - 1;
         int bands[2][2] = {{0, w_ - 1}, {w_, w_ - 1}};
-        if (edges >= 0 && 2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
+        if (2 * edges < w_) bands[0][1] = edges - 1, bands[1][0] = w_ - edges, bands[1][1] = w_ - 1;
         for (int b = 0; b < 2; ++b) bandFrom_[b] = bands[b][0], bandCells_[b] = std::max(0, bands[b][1] - bands[b][0] + 1);
         // One block for the plain rows, the widened rows and the column sums of the bands' columns
         // (four columns of 16 bits to a word: per row the widened words, then the plain ones),
@@ -261,8 +256,7 @@ private:
         const int j = y - y0_;
         const int ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
-        const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
-        return CellsIn(rows[j] & upTo & ~((1ULL << ia) - 1));
+        return CellsBetween(rows[j], ia, ib);
     }
     // The widened (part 0) or plain (part words_) ink of a band column over rows ya..yb.
     int ColumnOf(int x, int ya, int yb, int part) const {
@@ -664,8 +658,7 @@ public:
     int Row(int y, int xa, int xb) const {
         const int j = y - y0_, ia = std::max(0, xa - x0_), ib = std::min(w_ - 1, xb - x0_);
         if (j < 0 || j >= h_ || ia > ib) return 0;
-        const uint64_t upTo = ib >= 63 ? ~0ULL : (1ULL << (ib + 1)) - 1;
-        return CellsIn(rows_[j] & upTo & ~((1ULL << ia) - 1));
+        return CellsBetween(rows_[j], ia, ib);
     }
     int Column(int x, int ya, int yb) const {
         const int i = x - x0_, ja = std::max(0, ya - y0_), jb = std::min(h_ - 1, yb - y0_);
@@ -709,10 +702,13 @@ BoxShift SnapOn(const Ink& ink, const BoxWindow& window, BoxShift shift, int rea
     return {static_cast<int16_t>(shift.Dx + dx), static_cast<int16_t>(shift.Dy + dy)};
 }
 
-// Reads into `around` what SnapOn asks about a window at `shift`; false when it is too large.
-bool ReadAroundForSnap(InkAround& around, const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
+// Calls `use` with the ink SnapOn asks about a window at `shift`: read once into `around`, or,
+// for a window too wide for it, straight from the page.
+template <class Use>
+auto WithInkAround(InkAround& around, const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach, Use&& use) {
     const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx, yT = window.yT + shift.Dy, yB = window.yB + shift.Dy;
-    return around.Read(page, xL - reach - 1, yT - reach - 1, xR + reach + 1, yB + reach + 1, yT, yB);
+    if (around.Read(page, xL - reach - 1, yT - reach - 1, xR + reach + 1, yB + reach + 1, yT, yB)) return use(around);
+    return use(PageInk(page, xL - reach - 1, xR + reach + 1, yT, yB));
 }
 
 struct Sample {
@@ -1043,10 +1039,7 @@ void MatchProfile(const PageBitmap& page, const Profile& profile, const std::vec
                                       placed.yB + snapped.Dy};
                 return OutlineShare(ink, there, 1) >= kOutlineMatchRatio;
             };
-            const bool found = ReadAroundForSnap(around, page, placed, {}, reach)
-                                   ? check(around)
-                                   : check(PageInk(page, placed.xL - reach - 1, placed.xR + reach + 1, placed.yT, placed.yB));
-            if (found) ++v.verified;
+            if (WithInkAround(around, page, placed, {}, reach, check)) ++v.verified;
         }
         return v;
     };
@@ -1280,10 +1273,7 @@ std::vector<BoxShift> FindOutlineCandidates(const PageBitmap& page, const BoxWin
 BoxShift SnapToOutline(const PageBitmap& page, const BoxWindow& window, BoxShift shift, int reach) {
     if (window.xR - window.xL < 4 || window.yB - window.yT < 4) return shift;
     InkAround around;
-    if (ReadAroundForSnap(around, page, window, shift, reach)) return SnapOn(around, window, shift, reach);
-    const int xL = window.xL + shift.Dx, xR = window.xR + shift.Dx;
-    return SnapOn(PageInk(page, xL - reach - 1, xR + reach + 1, window.yT + shift.Dy, window.yB + shift.Dy), window, shift,
-                  reach);
+    return WithInkAround(around, page, window, shift, reach, [&](const auto& ink) { return SnapOn(ink, window, shift, reach); });
 }
 
 BoxShift ShiftFromPlacement(const Placement& where, const BoxWindow& window) {
