@@ -28,10 +28,15 @@ std::optional<ImageHeader> TiffHeader(const std::filesystem::path& file) {
 #endif
     TakeLastTiffError();
     if (!tiff) return std::nullopt;
-    const std::optional<ImageHeader> header = TiffHeaderOf(tiff);
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1;
+    const bool sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFClose(tiff);
     TakeLastTiffError();
-    return header;
+    if (!sized) return std::nullopt;
+    return ImageHeader{width, height, std::max(1, int{bits} * int{samples})};
 }
 
 uint32_t Little16(const unsigned char* at) { return uint32_t{at[0]} | uint32_t{at[1]} << 8; }
@@ -76,16 +81,6 @@ std::optional<ImageHeader> FreeImageHeader(const std::filesystem::path& file, FR
 
 }  // namespace
 
-std::optional<ImageHeader> TiffHeaderOf(TIFF* tiff) {
-    uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1;
-    const bool sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    if (!sized) return std::nullopt;
-    return ImageHeader{width, height, std::max(1, int{bits} * int{samples})};
-}
-
 std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, ImageKind kind) {
     switch (kind) {
         case ImageKind::Png: return FreeImageHeader(file, FIF_PNG);
@@ -106,10 +101,7 @@ std::string PageSizeRefusal(int64_t width, int64_t height) {
 }
 
 void RequireReadablePageSize(const std::filesystem::path& file, ImageKind kind) {
-    RequireReadablePageSize(ReadImageHeader(file, kind));
-}
-
-void RequireReadablePageSize(const std::optional<ImageHeader>& header) {
+    const std::optional<ImageHeader> header = ReadImageHeader(file, kind);
     if (!header) return;
     // The one-bit page's scan line is padded to whole 32-bit words, as FreeImage stores it.
     const int64_t paddedWidth = (header->Width + 31) / 32 * 32;

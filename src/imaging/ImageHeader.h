@@ -12,8 +12,6 @@
 
 #include "imaging/ImagePreparation.h"
 
-typedef struct tiff TIFF;  // libtiff's file handle (tiffio.h)
-
 namespace tallyfox {
 
 inline constexpr int64_t kLargestPageSide = 32767;
@@ -29,16 +27,11 @@ struct ImageHeader {
 // reads as TIFF); nothing when the header cannot be read (the decoder then reports the file).
 std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, ImageKind kind);
 
-// The same from the first directory of an open TIFF.
-std::optional<ImageHeader> TiffHeaderOf(TIFF* tiff);
-
 // The refusal of a page of that size: "The page is W x H pixels, outside the 16-bit range ...".
 std::string PageSizeRefusal(int64_t width, int64_t height);
 
 // Throws Failure with the refusal when the header of `file` declares a page too large to read.
 // Reads only the header; does nothing when there is none to read.
 void RequireReadablePageSize(const std::filesystem::path& file, ImageKind kind);
-// The same for a header already read (nothing: nothing to check).
-void RequireReadablePageSize(const std::optional<ImageHeader>& header);
 
 }  // namespace tallyfox

@@ -29,9 +29,7 @@ thread_local std::string lastImageError;
 
 // An output stream in memory for FreeImage. libtiff seeks past the end to align what follows the
 // image data; the bytes it skips are zero here (FreeImage's own memory stream leaves them as the
-// allocator found them), so the same page always gives the same file. It also reads a page file
-// that was read whole, as the stdio stream of FreeImage_Load would (Read and Seek behave as fread
-// and fseek do), so a page is decoded from one read of the file instead of many small ones.
+// allocator found them), so the same page always gives the same file.
 struct MemoryOutput {
     std::string bytes;
     long position = 0;
@@ -41,11 +39,10 @@ struct MemoryOutput {
         auto* out = static_cast<MemoryOutput*>(handle);
         if (size == 0) return 0;
         const std::size_t available = out->bytes.size() - std::min(out->bytes.size(), static_cast<std::size_t>(out->position));
-        // As fread: the bytes of a last, incomplete item are copied and passed, but not counted.
-        const std::size_t length = std::min(available, static_cast<std::size_t>(size) * count);
-        std::copy_n(out->bytes.data() + out->position, length, static_cast<char*>(buffer));
-        out->position += static_cast<long>(length);
-        return static_cast<unsigned>(length / size);
+        const std::size_t items = std::min<std::size_t>(count, available / size);
+        std::copy_n(out->bytes.data() + out->position, items * size, static_cast<char*>(buffer));
+        out->position += static_cast<long>(items * size);
+        return static_cast<unsigned>(items);
     }
 
     static unsigned DLL_CALLCONV Write(void* buffer, unsigned size, unsigned count, fi_handle handle) {
@@ -127,36 +124,16 @@ void ApplyPcxPalette(ImageHandle& bitmap, const std::filesystem::path& file) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kLargestWholeRead || !in.seekg(0)) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return size == 0 || static_cast<bool>(in.read(bytes.data(), size));
-}
-
-namespace {
-
-// The decode of `file` from `bytes` when given, else from the file itself (FreeImage_Load, whose
-// message then says why it cannot be opened).
-ImageHandle Decode(const std::string* bytes, const std::filesystem::path& file, ImageKind kind) {
+ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
     InstallFreeImageHandlers();
     InstallTiffHandlers();
     TakeLastImageError();
     TakeLastTiffError();
-    ImageHandle bitmap;
-    if (bytes) {
-        MemoryOutput input;
-        input.bytes = *bytes;
-        bitmap.reset(FreeImage_LoadFromHandle(FormatOf(kind), &input.io, &input, 0));
-    } else {
 #ifdef _WIN32
-        bitmap.reset(FreeImage_LoadU(FormatOf(kind), file.wstring().c_str(), 0));
+    ImageHandle bitmap(FreeImage_LoadU(FormatOf(kind), file.wstring().c_str(), 0));
 #else
-        bitmap.reset(FreeImage_Load(FormatOf(kind), file.c_str(), 0));
+    ImageHandle bitmap(FreeImage_Load(FormatOf(kind), file.c_str(), 0));
 #endif
-    }
     // The TIFF decoder reports through libtiff's handler. FreeImage hands back a bitmap even when
     // libtiff could not read a strip of a truncated file, so any libtiff error makes the decode a
     // failure, with that error as its description.
@@ -167,18 +144,6 @@ ImageHandle Decode(const std::string* bytes, const std::filesystem::path& file, 
     }
     if (kind == ImageKind::Pcx) ApplyPcxPalette(bitmap, file);
     return bitmap;
-}
-
-}  // namespace
-
-ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind) {
-    // The file is read in one go and decoded from memory rather than in many small reads.
-    std::string bytes;
-    return Decode(ReadWholeFile(file, bytes) ? &bytes : nullptr, file, kind);
-}
-
-ImageHandle DecodeImageBytes(const std::string& bytes, const std::filesystem::path& file, ImageKind kind) {
-    return Decode(&bytes, file, kind);
 }
 
 std::string TakeLastImageError() { return std::exchange(lastImageError, std::string()); }

@@ -20,13 +20,6 @@ ImageKind ImageKindOf(const std::filesystem::path& file);
 // decoded (a truncated strip gives a bitmap with a blank part); FreeImage's own message and
 // libtiff's error are then in TakeLastImageError().
 ImageHandle DecodeImage(const std::filesystem::path& file, ImageKind kind);
-// The same decode from `bytes`, the whole content of `file` already read.
-ImageHandle DecodeImageBytes(const std::string& bytes, const std::filesystem::path& file, ImageKind kind);
-
-// Reads the whole of `file` into `bytes`; false where it cannot be opened or read to its end, or
-// is larger than kLargestWholeRead (such a file is left to be read in parts).
-inline constexpr long long kLargestWholeRead = 64LL << 20;
-bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
 
 // FreeImage's latest error message (routed from FreeImage_SetOutputMessage), cleared by the call.
 std::string TakeLastImageError();

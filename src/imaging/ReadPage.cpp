@@ -10,8 +10,6 @@
 
 #include <FreeImage.h>
 
-#include <optional>
-#include <string>
 #include <system_error>
 #include <utility>
 
@@ -32,13 +30,6 @@ std::string DecodeFailure(const std::filesystem::path& file) {
     return "Cannot read the image file " + Utf8FromPath(file) + ": " + why;
 }
 
-// A TIFF page file read once: its bytes, and libtiff's handle on them (null where it cannot be
-// opened), which the size check, the inspection and the tags all read.
-struct TiffInMemory {
-    std::string Bytes;
-    TiffFile Tif;
-};
-
 // What the page takes from a TIFF's tags, read in the same opening as the inspection.
 struct TiffTags {
     bool Read = false;
@@ -48,13 +39,12 @@ struct TiffTags {
 
 // Brings the decoded bitmap to its prepared form and returns the file the image view shows.
 std::filesystem::path Prepare(PageRead& read, ImageKind kind, const std::filesystem::path& file,
-                              const std::filesystem::path& copyFolder, TiffTags& tags, const TiffInMemory* inMemory) {
+                              const std::filesystem::path& copyFolder, TiffTags& tags) {
     ImageHandle& bitmap = read.Page.ImageHandle;
     if (kind == ImageKind::Tif) {
         // One opening of the file gives the inspection and the page's resolution and origin; the
         // tags are only used when no copy is written (a copy could be written over the file).
-        const TiffFile opened = inMemory ? TiffFile() : OpenTiff(file, "r");
-        const TiffFile& tif = inMemory ? inMemory->Tif : opened;
+        const TiffFile tif = OpenTiff(file, "r");
         read.Tiff.emplace().SetImage(file, tif.get());
         tags = {true, ResolutionFromTiff(TiffResolutionOf(tif.get())), StackOriginOf(tif.get())};
         NormaliseOneBit(bitmap);
@@ -87,28 +77,13 @@ PageRead& Refuse(PageRead& read, const std::string& text) {
 
 // The read up to its end; throws Failure (or StorageFailure) where it cannot go on.
 void ReadInto(PageRead& read, const std::filesystem::path& file, ImageKind kind, const std::filesystem::path& copyFolder) {
-    // A TIFF is read from its file once; the other kinds, and a file that cannot be read whole,
-    // are read where each step needs them.
-    std::optional<TiffInMemory> inMemory;
-    if (kind == ImageKind::Tif) {
-        inMemory.emplace();
-        if (ReadWholeFile(file, inMemory->Bytes)) {
-            TakeLastTiffError();
-            inMemory->Tif = OpenTiffBytes(inMemory->Bytes, file);
-            TakeLastTiffError();
-        } else {
-            inMemory.reset();
-        }
-    }
-    if (inMemory) RequireReadablePageSize(inMemory->Tif ? TiffHeaderOf(inMemory->Tif.get()) : std::nullopt);
-    else RequireReadablePageSize(file, kind);
-    TakeLastTiffError();
+    RequireReadablePageSize(file, kind);
     read.Page.ImageHandle.reset();
-    read.Page.ImageHandle = inMemory ? DecodeImageBytes(inMemory->Bytes, file, kind) : DecodeImage(file, kind);
+    read.Page.ImageHandle = DecodeImage(file, kind);
     if (!read.Page.ImageHandle) throw Failure(DecodeFailure(file));
 
     TiffTags tags;
-    read.Shown = Prepare(read, kind, file, copyFolder, tags, inMemory ? &*inMemory : nullptr);
+    read.Shown = Prepare(read, kind, file, copyFolder, tags);
 
     FIBITMAP* dib = read.Page.ImageHandle.get();
     if (FreeImage_GetImageType(dib) != FIT_BITMAP) {

@@ -8,10 +8,8 @@
 
 #include <tiffio.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -194,58 +192,6 @@ TiffFile OpenTiff(const std::filesystem::path& file, const char* mode) {
 #else
     return TiffFile(TIFFOpen(file.c_str(), unmapped.c_str()));
 #endif
-}
-
-namespace {
-
-// A read-only libtiff stream over bytes in memory, positioned as a file would be.
-struct TiffBytes {
-    const std::string& bytes;
-    uint64_t position = 0;
-
-    static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size) {
-        auto* in = static_cast<TiffBytes*>(handle);
-        if (size <= 0 || in->position >= in->bytes.size()) return 0;
-        const uint64_t length = std::min<uint64_t>(static_cast<uint64_t>(size), in->bytes.size() - in->position);
-        std::memcpy(buffer, in->bytes.data() + in->position, length);
-        in->position += length;
-        return static_cast<tmsize_t>(length);
-    }
-    static tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
-    static toff_t Seek(thandle_t handle, toff_t offset, int origin) {
-        auto* in = static_cast<TiffBytes*>(handle);
-        const uint64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? in->position : in->bytes.size();
-        // libtiff passes a negative offset as a huge unsigned one; a seek before the start fails.
-        const uint64_t target = base + offset;
-        if (origin != SEEK_SET && static_cast<int64_t>(offset) < 0 && static_cast<uint64_t>(-static_cast<int64_t>(offset)) > base)
-            return static_cast<toff_t>(-1);
-        in->position = target;
-        return target;
-    }
-    static int Close(thandle_t handle) {
-        delete static_cast<TiffBytes*>(handle);
-        return 0;
-    }
-    static toff_t Size(thandle_t handle) { return static_cast<TiffBytes*>(handle)->bytes.size(); }
-    static int Map(thandle_t, void**, toff_t*) { return 0; }
-    static void Unmap(thandle_t, void*, toff_t) {}
-};
-
-}  // namespace
-
-TiffFile OpenTiffBytes(const std::string& bytes, const std::filesystem::path& file) {
-    InstallTiffHandlers();
-#ifdef _WIN32
-    const std::string name = Utf8FromPath(file);
-#else
-    const std::string name = file.string();  // as TIFFOpen names it
-#endif
-    // The open handle owns the stream and deletes it when closed; a failed open leaves it here.
-    auto stream = std::make_unique<TiffBytes>(TiffBytes{bytes});
-    TIFF* tif = TIFFClientOpen(name.c_str(), "rm", stream.get(), &TiffBytes::Read, &TiffBytes::Write, &TiffBytes::Seek,
-                               &TiffBytes::Close, &TiffBytes::Size, &TiffBytes::Map, &TiffBytes::Unmap);
-    if (tif) stream.release();
-    return TiffFile(tif);
 }
 
 int TiffCompressionCode(const std::filesystem::path& file) {

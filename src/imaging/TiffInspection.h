@@ -50,9 +50,6 @@ struct TiffCloser {
 using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
 // Opens `file` with libtiff in `mode` ("r", "w", "r+"), the handlers installed; empty on failure.
 TiffFile OpenTiff(const std::filesystem::path& file, const char* mode);
-// Opens for reading the bytes of `file` already read into `bytes` (which must outlive the handle),
-// as OpenTiff(file, "r") would open the file; libtiff's messages name `file`. Empty on failure.
-TiffFile OpenTiffBytes(const std::string& bytes, const std::filesystem::path& file);
 
 // Installs libtiff's warning and error handlers once, so its messages never reach the terminal;
 // errors are kept for the failure description (TakeLastTiffError). Libtiff's question about

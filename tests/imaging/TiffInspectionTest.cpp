@@ -2,7 +2,6 @@
 // edits of a multi-page file.
 #include "imaging/TiffInspection.h"
 
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -52,68 +51,6 @@ TEST(TiffInspection, CompressionCodes) {
     EXPECT_EQ(TiffCompressionCode(dir / "missing.tif"), kCompressionNotAccepted);
     EXPECT_FALSE(TakeLastTiffError().empty());
     for (int code : {0, 6, 7, 8}) EXPECT_FALSE(IsAcceptedCompression(code));
-}
-
-TEST(TiffInspection, BytesInMemoryReadAsTheirFile) {
-    // A page file read whole opens as the file does: the same tags, pages, decoded picture, and
-    // for a damaged file the same refusal and libtiff message, naming the file.
-    TempDir dir;
-    const InkPicture art = PictureFromArt("X..X....XX.\n.XX..XX...X\n..X.X.X.X..\n");
-    WriteImage(art, dir / "page.tif", ImageFormat::Tif, {.dpi = 300});
-    TiffInspector two;
-    two.SetImage(dir / "two.tif");
-    two.AppendPages(dir / "page.tif");
-    two.AppendPages(dir / "page.tif");
-    const std::string whole = ReadFileText(dir / "two.tif");
-    WriteFileText(dir / "cut.tif", whole.substr(0, whole.size() - 10));
-    WriteFileText(dir / "head.tif", whole.substr(0, 30));
-    WriteFileText(dir / "text.tif", "not a TIFF");
-    WriteFileText(dir / "empty.tif", "");
-    for (const char* name : {"two.tif", "cut.tif", "head.tif", "text.tif", "empty.tif"}) {
-        SCOPED_TRACE(name);
-        const auto file = dir / name;
-        std::string bytes;
-        ASSERT_TRUE(ReadWholeFile(file, bytes));
-        EXPECT_EQ(bytes, ReadFileText(file));
-        TakeLastTiffError();
-        const TiffFile fromFile = OpenTiff(file, "r");
-        const std::string fileError = TakeLastTiffError();
-        const TiffFile fromBytes = OpenTiffBytes(bytes, file);
-        EXPECT_EQ(TakeLastTiffError(), fileError);
-        ASSERT_EQ(!fromBytes, !fromFile);
-        if (fromFile) {
-            TiffInspector a, b;
-            a.SetImage(file, fromFile.get());
-            b.SetImage(file, fromBytes.get());
-            EXPECT_EQ(b.Compression(), a.Compression());
-            EXPECT_EQ(b.PageCount(), a.PageCount());
-            EXPECT_EQ(TiffResolutionOf(fromBytes.get()).x, TiffResolutionOf(fromFile.get()).x);
-        }
-        ImageHandle decoded = DecodeImageBytes(bytes, file, ImageKind::Tif);
-        const std::string bytesError = TakeLastImageError();
-        // FreeImage reading the file itself: a libtiff error makes the decode a failure.
-        ImageHandle fromDisk(FreeImage_Load(FIF_TIFF, file.c_str(), 0));
-        std::string diskError = TakeLastImageError();
-        const std::string tiffError = TakeLastTiffError();
-        if (!tiffError.empty()) {
-            fromDisk.reset();
-            diskError = diskError.empty() ? tiffError : diskError + "; " + tiffError;
-        }
-        EXPECT_EQ(bytesError, diskError);
-        ASSERT_EQ(!decoded, !fromDisk);
-        if (decoded) {
-            PageBitmap a, b;
-            a.ImageHandle = std::move(decoded);
-            b.ImageHandle = std::move(fromDisk);
-            FillInkMatrix(a);
-            FillInkMatrix(b);
-            EXPECT_EQ(PictureOfPage(a), PictureOfPage(b));
-            EXPECT_EQ(PictureOfPage(a), art);
-        }
-    }
-    std::string bytes;
-    EXPECT_FALSE(ReadWholeFile(dir / "missing.tif", bytes));
-    EXPECT_FALSE(ReadWholeFile(dir.path(), bytes));
 }
 
 // The picture of one page of a multi-page file: page p carries p + 1 ink pixels on its top row.
