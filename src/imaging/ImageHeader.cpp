@@ -20,20 +20,16 @@ namespace tallyfox {
 namespace {
 
 std::optional<ImageHeader> TiffHeader(const std::filesystem::path& file) {
-    InstallTiffHandlers();
-#ifdef _WIN32
-    TIFF* tiff = TIFFOpenW(file.wstring().c_str(), "rm");  // read, not mapped (see OpenTiff)
-#else
-    TIFF* tiff = TIFFOpen(file.c_str(), "rm");
-#endif
+    TiffFile tiff = OpenTiff(file, "r");
     TakeLastTiffError();
     if (!tiff) return std::nullopt;
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1;
-    const bool sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFClose(tiff);
+    const bool sized =
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) == 1;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    tiff.reset();
     TakeLastTiffError();
     if (!sized) return std::nullopt;
     return ImageHeader{width, height, std::max(1, int{bits} * int{samples})};

@@ -207,9 +207,6 @@ bool IsAcceptedCompression(int code) {
 }
 
 void TiffInspector::SetImage(const std::filesystem::path& file) {
-    image_ = file;
-    compression_ = kCompressionNotAccepted;
-    pageCount_ = 0;
     TiffFile tif = OpenTiff(file, "r");
     SetImage(file, tif.get());
 }
