@@ -154,18 +154,7 @@ StagedFile StagedFile::Write(std::string_view text, const std::filesystem::path&
     return staged;
 }
 
-bool StagedFile::Place() {
-    if (temporary_.empty()) return false;
-    std::error_code error;
-    std::filesystem::rename(temporary_, file_, error);
-    if (error) return false;
-    temporary_.clear();
-    placed_ = true;
-    return true;
-}
-
 void StagedFile::Commit() {
-    placed_ = false;
     if (temporary_.empty()) return;
     std::error_code error;
     std::filesystem::rename(temporary_, file_, error);
@@ -180,16 +169,8 @@ void StagedFile::Commit() {
 }
 
 void StagedFile::Discard() noexcept {
-    std::error_code ignored;
-    if (placed_) {
-        // Placed for a page whose turn never came: the file goes again, for good.
-        std::filesystem::remove(file_, ignored);
-        placed_ = false;
-#ifndef _WIN32
-        if (sync_ == FileSync::Durable) SyncFolder(file_.parent_path());
-#endif
-    }
     if (temporary_.empty()) return;
+    std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
     temporary_.clear();
 }
@@ -199,7 +180,6 @@ StagedFile::~StagedFile() { Discard(); }
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : file_(std::move(other.file_)),
       temporary_(std::exchange(other.temporary_, {})),
-      placed_(std::exchange(other.placed_, false)),
       what_(std::move(other.what_)),
       sync_(other.sync_) {}
 
@@ -208,7 +188,6 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         Discard();
         file_ = std::move(other.file_);
         temporary_ = std::exchange(other.temporary_, {});
-        placed_ = std::exchange(other.placed_, false);
         what_ = std::move(other.what_);
         sync_ = other.sync_;
     }

@@ -37,21 +37,14 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     // Nothing is staged: not written, or already committed.
-    bool Empty() const { return temporary_.empty() && !placed_; }
+    bool Empty() const { return temporary_.empty(); }
     const std::filesystem::path& File() const { return file_; }
     void Commit();
-
-    // Renames the temporary file over `file` ahead of the commit, without syncing the folder, so
-    // that one folder sync (SyncFolderOf) can serve several placed files; false (and the file stays
-    // staged) when the rename fails. A placed file counts only once committed, which does nothing
-    // more (the caller syncs the folder before): one destroyed without the commit is removed again.
-    bool Place();
 
 private:
     void Discard() noexcept;
 
     std::filesystem::path file_, temporary_;
-    bool placed_ = false;
     std::string what_;
     FileSync sync_ = FileSync::Durable;
 };

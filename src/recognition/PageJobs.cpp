@@ -53,7 +53,7 @@ PageJob ReadAndAnalyse(const PageJobSetup& setup, const std::string& name, std::
         job.Analysis = AnalysePage(job.Page, *setup.profiles, name, setup.settings.FillThreshold, setup.blanks.get(),
                                    UnsureBandOf(setup.settings));
         PrepareResultText(job.Analysis, *setup.profiles, name);
-        if (setup.stageResults && !job.Analysis.ResultText.empty())
+        if (!job.Analysis.ResultText.empty())
             job.Result = StageResultFile(job.Analysis.ResultText, ResultFilePath(setup.folders, name));
         job.Read = true;
     } catch (...) {
@@ -138,16 +138,6 @@ void PageJobPool::Work() {
         }
         jobDone_.notify_one();  // only the caller waits for finished files
     }
-}
-
-bool PageJobPool::TryTake(std::size_t file, PageJob& job) {
-    {
-        std::lock_guard lock(mutex_);
-        if (file != taken_ || file >= names_.size()) throw Failure("Page job " + std::to_string(file) + " taken out of order");
-        if (slotFile_[file % ahead_] != file) return false;
-    }
-    job = Take(file);
-    return true;
 }
 
 void PageJobPool::GiveBack(PageBitmap page) {

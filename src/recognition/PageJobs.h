@@ -34,9 +34,6 @@ struct PageJobSetup {
     // bitmap and ink. Otherwise a job carries the page's sizes, resolution and origin only, and the
     // worker keeps the ink matrix's storage for its next page.
     bool keepPages = true;
-    // The worker also stores a classified page's result file ahead, under a temporary name beside
-    // it in ProcessOut (synced), for the caller to rename into place at the page's turn.
-    bool stageResults = false;
 };
 
 // What tells a file from one put in its place: device, file number, size and modification time
@@ -53,7 +50,7 @@ struct PageJob {
     FileStamp Stamp;    // of the file as it was before the worker read it
     PageBitmap Page;    // without bitmap and ink matrix unless the setup keeps pages
     PageAnalysis Analysis;
-    StagedResult Result;  // when the setup stages results and the page has a result text
+    StagedResult Result;  // its result file stored ahead (synced, under a temporary name), when it has a result text
 };
 
 // Reads ProcessIn/name, analyses it and prepares its result text. `inkBuffer` is storage to build the ink
@@ -81,8 +78,6 @@ public:
     // The job of names[file], waiting for it. Files are taken one after the other from 0 without
     // gaps (Failure otherwise).
     PageJob Take(std::size_t file);
-    // The same without waiting: false (and nothing is taken) while the job is not finished.
-    bool TryTake(std::size_t file, PageJob& job);
     // A page the caller is done with: a worker frees it and builds a later page's ink matrix in its
     // storage, so that neither happens on the caller's thread.
     void GiveBack(PageBitmap page);

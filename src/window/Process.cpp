@@ -5,20 +5,17 @@
 // out are never offered again; a file taken away by someone else before its turn is passed over.
 // With several jobs, a pool of that many worker threads reads and analyses the files ahead of the
 // current one and stores their result files under temporary names; this thread consumes them
-// strictly in listing order, renaming the results of the pages finished by then into place with
-// one folder sync, and moving, logging and reporting each page at its turn.
+// strictly in listing order, renaming each page's result into place, then moving, logging and
+// reporting the page at its turn.
 #include "window/Process.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/Failure.h"
-#include "app/FoldName.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
 #include "app/ReportFailure.h"
@@ -133,39 +130,6 @@ ProcessedFile Summary(const Workbench& bench, const std::string& name, int16_t i
     return done;
 }
 
-// Takes the job of file `first` (waiting for it) and those after it that are finished already (at
-// most `batch` in all) into `ahead`, and renames their result files into place with a single sync
-// of ProcessOut, instead of one sync a page at each page's turn. A result goes ahead only while its
-// page's turn cannot turn out otherwise: the file is the one its worker read, ProcessOut holds
-// nothing in its way, and no page before it in the batch has its image's or its result's name (its
-// move could be in the way). Each result is placed and synced before its image is moved, as
-// at its turn; at the turn the page is handled as ever, and a result whose page's turn does not use it
-// is removed again (see StagedFile).
-void TakeAndPlaceAhead(PageJobPool& pool, const std::vector<std::string>& names, size_t first, size_t batch,
-                       const WorkFolders& folders, const ProcessOutIndex& out, std::deque<PageJob>& ahead) {
-    ahead.push_back(pool.Take(first));
-    for (size_t j = first + 1; j < names.size() && ahead.size() < batch; ++j) {
-        PageJob next;
-        if (!pool.TryTake(j, next)) break;
-        ahead.push_back(std::move(next));
-    }
-    std::unordered_set<std::string> before;  // folded names of the batch's images and results so far
-    bool placed = false;
-    for (size_t k = 0; k < ahead.size(); ++k) {
-        const std::string& name = names[first + k];
-        const std::string image = FoldName(name);
-        const std::string result = FoldName(Utf8FromPath(ResultFilePath(folders, name).filename()));
-        if (before.contains(image) || before.contains(result)) break;
-        before.insert(image);
-        before.insert(result);
-        PageJob& job = ahead[k];
-        if (!job.Read || job.Result.File.Empty()) continue;
-        if (StampOf(folders.ProcessIn / PathFromUtf8(name)) != job.Stamp || !out.Conflict(name).empty()) continue;
-        placed = job.Result.File.Place() || placed;
-    }
-    if (placed) SyncFolderOf(ResultFilePath(folders, names[first]));
-}
-
 // The per-file loop; returns the number of files processed. Throws Failure to end the run.
 int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     const bool single = bench.settings.ProcessSingle;
@@ -186,7 +150,6 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     setup.blanks = std::make_shared<const BlankForms>(ReadBlankForms(*setup.profiles, missingBlanks, jobs));
     for (const std::string& line : missingBlanks) bench.log.WriteProcessLog(line, false);
     setup.keepPages = bench.settings.DisplayDuringProcess;
-    setup.stageResults = true;
     // ProcessOut is listed before any worker stages a result file there.
     ProcessOutIndex out(bench.folders.ProcessOut);
     std::unique_ptr<PageJobPool> pool;
@@ -195,22 +158,13 @@ int32_t RunFiles(Workbench& bench, const ProcessOptions& options) {
     // Jobs with their pages stay about one per worker.
     if (jobs > 1) pool = std::make_unique<PageJobPool>(setup, names, jobs, setup.keepPages ? jobs : 4 * jobs);
 
-    // Jobs taken from the pool ahead of their turns (files i, i + 1, ...), their result files
-    // placed already. Left over when the run ends early, they remove those files again.
-    std::deque<PageJob> ahead;
-    const size_t batch = setup.keepPages ? 1 : 4 * jobs;
-
     int32_t processed = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (bench.StopRequested) break;
         const std::string& name = names[i];
         bench.CurrentImagePath = name;
         PageJob job;
-        if (pool) {
-            if (ahead.empty()) TakeAndPlaceAhead(*pool, names, i, batch, bench.folders, out, ahead);
-            job = std::move(ahead.front());
-            ahead.pop_front();
-        }
+        if (pool) job = pool->Take(i);
         const fs::path source = bench.folders.ProcessIn / PathFromUtf8(name);
         // A worker's page is looked at once, for both whether it is still there and whether it is
         // the file the worker read (no file has a stamp of zeros).

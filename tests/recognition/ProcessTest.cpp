@@ -308,58 +308,6 @@ TEST_F(ProcessTest, APageReplacedAfterItsWorkerReadItIsReadAgain) {
     }
 }
 
-TEST_F(ProcessTest, ResultsPlacedAheadOfTheirTurnGoAgainWhenTheTurnDoesNotUseThem) {
-    // Once the workers are through (the run waits after its first file), the next pages' results
-    // are placed ahead together, with one folder sync. A stop, a page replaced or one taken away
-    // after that: those results go again, and only what a run file by file leaves stays.
-    const auto name = [](int page, const char* ext) { return "f" + std::to_string(10 + page) + ext; };
-    for (const bool stop : {true, false}) {
-        SCOPED_TRACE(stop ? "stop" : "replaced and taken away");
-        for (const auto& folder : {bench.folders.ProcessIn, bench.folders.ProcessOut}) {
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-        }
-        for (int page = 0; page < 12; ++page) WriteForm(name(page, ".tif"), {0});
-        // The first time the results of the next two pages are seen placed before their turns: the
-        // next page and the one after it.
-        int next = -1;
-        int yields = 0;
-        bench.ProcessEvents = [&] {
-            if (++yields == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (next >= 0 || bench.CurrentImagePath.empty()) return;
-            const int page = std::stoi(bench.CurrentImagePath.substr(1, 2)) - 10;
-            if (page > 10 || !std::filesystem::exists(bench.folders.ProcessOut / name(page, ".xml")) ||
-                !std::filesystem::exists(bench.folders.ProcessOut / name(page + 1, ".xml")))
-                return;
-            next = page;
-            if (stop) {
-                bench.StopRequested = true;
-                return;
-            }
-            WriteForm(name(page, ".tif"), {3});
-            std::filesystem::remove(bench.folders.ProcessIn / name(page + 1, ".tif"));
-        };
-        EXPECT_EQ(Process(bench, {.Jobs = 2}), stop ? ProcessOutcome::Interrupted : ProcessOutcome::Completed);
-        bench.ProcessEvents = nullptr;
-        ASSERT_GE(next, 0) << "no results were placed ahead";
-        Lines in, out;
-        for (int page = 0; page < 12; ++page) {
-            if (!stop && page == next + 1) continue;
-            const bool done = !stop || page < next;
-            (done ? out : in).push_back(name(page, ".tif"));
-            if (done) out.push_back(name(page, ".xml"));
-        }
-        std::sort(out.begin(), out.end());
-        EXPECT_EQ(In(), in);
-        EXPECT_EQ(Out(), out);
-        if (!stop) {
-            const std::string text = ReadFileText(bench.folders.ProcessOut / name(next, ".xml"));
-            EXPECT_NE(text.find("Name=\"Box1\" Shift=\"0,0\" Checked=\"0\""), std::string::npos) << text;
-            EXPECT_NE(text.find("Name=\"Box4\" Shift=\"0,0\" Checked=\"1\""), std::string::npos) << text;
-        }
-    }
-}
-
 TEST_F(ProcessTest, ASecondRunOnTheSameWorkingFolderIsRefused) {
     WriteForm("a.tif");
     {
