@@ -156,9 +156,7 @@ int Run(const DetectArguments& parsed, const CliContext& io) {
         return 1;
     }
     // No profile is being made: the log line names the image instead.
-    log.WriteProfileLog("GetBoxes: <" + Utf8FromPath(image.stem()) + "> " + std::to_string(found.Boxes.size()) +
-                            " OMR Boxes Identified.",
-                        true);
+    log.WriteProfileLog(BoxesIdentifiedLine(Utf8FromPath(image.stem()), found.Boxes.size()), true);
     io.out << BuildBoxList(found.Boxes, found.PageHeight);
     io.out.flush();
     return 0;

@@ -135,4 +135,8 @@ FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageRes
     return found;
 }
 
+std::string BoxesIdentifiedLine(const std::string& name, size_t count) {
+    return "GetBoxes: <" + name + "> " + std::to_string(count) + " OMR Boxes Identified.";
+}
+
 }  // namespace tallyfox

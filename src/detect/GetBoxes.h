@@ -53,4 +53,7 @@ struct FoundBoxes {
 FoundBoxes DetectBoxes(PageBitmap& page, const DetectionLimits& limits, ImageResolution dpi,
                        const DetectionProgress& report);
 
+// The profile-log line of a detection: "GetBoxes: <name> N OMR Boxes Identified.".
+std::string BoxesIdentifiedLine(const std::string& name, size_t count);
+
 }  // namespace tallyfox

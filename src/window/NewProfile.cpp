@@ -20,9 +20,7 @@
 #include "imaging/ImageResolution.h"
 #include "imaging/TiffInspection.h"
 #include "profiles/BlankFormPreparation.h"
-#include "profiles/BlankStack.h"
 #include "profiles/BoxListText.h"
-#include "profiles/ProfileEditor.h"
 #include "profiles/ProfileFile.h"
 #include "window/BlankStackProcedures.h"
 #include "window/BoxTableProcedures.h"
@@ -108,9 +106,7 @@ std::string GetBoxes(Workbench& bench, const std::filesystem::path& profilePath)
 
     const double end = std::floor(bench.clock.MonotonicSeconds());
     bench.statusBar.SetText(PanelKey::ElapsedTime, std::to_string(static_cast<long long>(end - start)) + " Sec.");
-    bench.log.WriteProfileLog("GetBoxes: <" + Utf8FromPath(profilePath.stem()) + "> " + std::to_string(state.LabelCount) +
-                                  " OMR Boxes Identified.",
-                              true);
+    bench.log.WriteProfileLog(BoxesIdentifiedLine(Utf8FromPath(profilePath.stem()), static_cast<size_t>(state.LabelCount)), true);
     return text;
 }
 
