@@ -103,7 +103,7 @@ struct DetectionState {
     // framed-box stage instead of page.WorkMatrix when it has the page's shape.
     PackedInk WorkInk;
     std::vector<uint8_t> RowNoLine;  // per row: no horizontal run long enough for a box side
-    std::vector<uint8_t> ColNoLine;  // per column (PaddedWidth entries): no vertical run long enough
+    std::vector<uint8_t> ColNoLine;  // per column (at least PageWidth entries): no vertical run long enough
     std::vector<LineSeg> SegmentList;
     std::vector<LineSeg> LongLineList;
     std::vector<ParallelGroup> Groups;

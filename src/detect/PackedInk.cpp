@@ -4,6 +4,7 @@
 #include "detect/PackedInk.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,7 +39,7 @@ uint64_t Pack64(const uint8_t* p) { return PackCells(p, 64); }
 // library call; these few shifts and adds are faster than that call.
 inline int Bits(uint64_t w) {
 #if defined(__POPCNT__)
-    return Bits(w);
+    return std::popcount(w);
 #else
     w = w - ((w >> 1) & 0x5555555555555555ULL);
     w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
