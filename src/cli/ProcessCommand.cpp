@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "cli/BatchWorkbench.h"
-#include "profiles/ProfileStore.h"
 #include "window/Process.h"
 #include "window/ProfileProcedures.h"
 

@@ -1,12 +1,10 @@
-// The keyed button sets of the two toolbars and the operations that switch groups of their buttons.
-// Every state change notifies the renderer with the button's key; the group operations end with a
-// repaint, as a toolbar is painted again after its buttons change.
+// A toolbar's keyed button set. Every state change notifies the renderer with the button's key (the
+// operations that switch groups of buttons are in window/ButtonStates).
 #include "controls/ToolbarModel.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "controls/ControlKeys.h"
 
 namespace tallyfox {
 

@@ -11,9 +11,6 @@
 
 #include "controls/ControlKeys.h"
 #include "controls/ZoomSteps.h"
-#include "profiles/ProfileEditor.h"
-#include "profiles/ProfileStore.h"
-#include "profiles/Thumbnails.h"
 #include "window/EditorProcedures.h"
 #include "window/MarkToggle.h"
 #include "window/MoveReviewedForm.h"

@@ -21,8 +21,6 @@
 #include "app/ReportFailure.h"
 #include "app/RunLock.h"
 #include "controls/ControlKeys.h"
-#include "controls/ToolbarModel.h"
-#include "profiles/ProfileStore.h"
 #include "recognition/MoveFile.h"
 #include "recognition/PageAnalysis.h"
 #include "recognition/PageJobs.h"

@@ -3,7 +3,6 @@
 #include "window/ReviewMode.h"
 
 #include "controls/ControlKeys.h"
-#include "profiles/ProfileStore.h"
 #include "window/ButtonStates.h"
 #include "window/ProfileProcedures.h"
 #include "window/ReviewList.h"

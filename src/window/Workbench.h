@@ -1,7 +1,8 @@
 #pragma once
 // The run-time state of the main window, in one place: the working folders, the settings record,
 // the status bar, the logs and the flags of the modes. The window owns one Workbench and passes it
-// by reference to the procedures of every layer; the headless front end and the tests own one too.
+// by reference to the procedures of this folder (the layers below take plain values); the headless
+// front end and the tests own one too.
 //
 // The state comes in parts, one per subsystem, and Workbench is all of them together: a procedure
 // that needs only one part takes that part (a Workbench converts to each of them), so its signature
